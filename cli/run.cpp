@@ -1,0 +1,36 @@
+#include <cstdio>
+
+#include "cli/settings.h"
+#include "convert/convert_icon.h"
+#include "platform/terminal.h"
+
+void process_arguments(int argc, char *const *argv) {
+  for (;;) {
+    const char *value = nullptr;
+    ScanResult result = scan_next(argc, argv, kSwitchLetters, &value);
+    if (result == kScanEnd || result == kScanUnknown) {
+      return;
+    }
+    if (result == kScanFileName) {
+      convert_icon(value);
+    } else {
+      apply_switch(static_cast<char>(result), value);
+    }
+  }
+}
+
+int run(int argc, char *const *argv) {
+  clear_screen();
+  print_usage();
+  if (argc < 2) {
+    return 1;
+  }
+  std::printf("Press ESC to quit, any other key to convert .ICO's to .GIF's! \n");
+  // With standard output piped, the prompt must not sit in the buffer while we wait.
+  std::fflush(stdout);
+  if (wait_for_key() == kEscKey) {
+    return 0;
+  }
+  process_arguments(argc, argv);
+  return 0;
+}

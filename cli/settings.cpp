@@ -1,0 +1,4 @@
+#include "cli/settings.h"
+
+Settings settings;
+ScannerState scanner;

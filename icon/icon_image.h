@@ -1,0 +1,46 @@
+// The validated description of one icon of the common kind, and the reader that fills it.
+#ifndef KORVANE_ICON_ICON_IMAGE_H
+#define KORVANE_ICON_ICON_IMAGE_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct Rgb {
+  uint8_t red;
+  uint8_t green;
+  uint8_t blue;
+};
+
+constexpr int kPaletteSize = 16;
+// One row of the widest icon, 64 pixels: 4 bits of colour or 1 bit of mask each.
+constexpr size_t kColourRowBytes = 32;
+constexpr size_t kMaskRowBytes = 8;
+
+struct IconImage {
+  int16_t width = 0;   // effective width W in pixels: a multiple of 8, at most 64
+  int16_t height = 0;  // effective height H in pixels: 1 to 64
+  Rgb palette[kPaletteSize] = {};
+  int colour_row_length = 0;  // W/2 bytes
+  int mask_row_length = 0;    // W/8 bytes
+  int mask_row_stride = 0;    // W/8 rounded up to a multiple of 4
+  off_t palette_end = 0;      // where the colour rows begin
+};
+
+constexpr int kNoIcon = -1;
+
+// Opens a regular file for reading; kNoIcon for anything that cannot be opened or is not a
+// regular file (a directory, FIFO or device). Never blocks.
+int open_icon(const char *name);
+void close_icon(int icon);
+
+// Reads and checks the header, the directory entry, the bitmap header and the palette.
+bool read_icon_header(int icon, IconImage *image);
+
+// Reads row j, counted from the top, into colour (W/2 bytes) and, with with_mask, into mask
+// (W/8 bytes).
+bool read_icon_row(int icon, const IconImage &image, int row, bool with_mask,
+                   uint8_t colour[kColourRowBytes], uint8_t mask[kMaskRowBytes]);
+
+#endif

@@ -1,0 +1,27 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/terminal.h"
+
+void configure_output_streams() {
+  if (isatty(STDOUT_FILENO)) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+  } else {
+    std::setvbuf(stdout, nullptr, _IOFBF, 512);
+  }
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+void clear_screen() {
+  int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) {
+    return;
+  }
+  // Home the cursor, then erase the whole screen.
+  static const char kClear[] = "\033[H\033[2J";
+  ssize_t written = write(tty, kClear, sizeof kClear - 1);
+  (void)written;  // a screen that cannot be cleared is no reason to stop
+  close(tty);
+}

@@ -1,0 +1,389 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "cli/settings.h"
+#include "convert/convert_icon.h"
+#include "tests/icon_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kComment = std::string("Korvane - ") + kAuthorshipNotice;
+const std::string kIcoError = " => [ICO read error - perhaps not \"common\" ICO format?]\n";
+
+Console convert_with(const Settings &chosen, const std::string &path) {
+  settings = chosen;
+  Console console = capture_console([&] { convert_icon(path.c_str()); });
+  settings = Settings{};
+  return console;
+}
+
+Settings make_settings(int magnification, int background = 0, int convert = -1,
+                       int transparent = -1) {
+  Settings s;
+  s.magnification = static_cast<int16_t>(magnification);
+  s.background = static_cast<int16_t>(background);
+  s.convert_colour = static_cast<int16_t>(convert);
+  s.transparent_colour = static_cast<int16_t>(transparent);
+  return s;
+}
+
+IconFixture with_mask(IconFixture icon) {
+  for (size_t i = 0; i < icon.pixels.size(); ++i) {
+    icon.mask.push_back(static_cast<uint8_t>(i % 3 == 0 || icon.pixels[i] == 5));
+  }
+  return icon;
+}
+
+IconFixture lowered_height(int height) {
+  IconFixture icon = make_icon(32, height);
+  icon.height = 32;
+  return icon;
+}
+
+struct ConversionCase {
+  const char *name;
+  IconFixture icon;
+  Settings settings;
+};
+
+TEST(ConvertIcon, WritesTheGifThatTheSettingsCallFor) {
+  const ConversionCase cases[] = {
+      {"32 at 1", make_icon(32), make_settings(1)},
+      {"32 at 3", make_icon(32), make_settings(3)},
+      {"16 at 1", make_icon(16), make_settings(1)},
+      {"64 at 16, the widest line", make_icon(64), make_settings(16)},
+      {"16 by 32", make_icon(16, 32), make_settings(2)},
+      {"height lowered to 20", lowered_height(20), make_settings(1)},
+      {"convert 5 to background 2", make_icon(32), make_settings(1, 2, 5)},
+      {"convert 5 without a background switch", make_icon(32), make_settings(1, 0, 5)},
+      {"transparent 0 wins over convert", with_mask(make_icon(32)), make_settings(1, 2, 5, 0)},
+      {"transparent 9 at 4 on 64", with_mask(make_icon(64)), make_settings(4, 15, -1, 9)},
+      {"transparent on 16: the mask row's padding is skipped", with_mask(make_icon(16)),
+       make_settings(1, 0, -1, 3)},
+      {"mask ignored when transparency is off", with_mask(make_icon(32)), make_settings(2, 7, 1)},
+  };
+  for (const ConversionCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("icon.ico"), icon_bytes(c.icon));
+    Console console = convert_with(c.settings, dir.file("icon.ico"));
+    EXPECT_EQ(console.out, dir.file("icon.ico") + " => " + dir.file("icon.GIF") + "\n");
+    EXPECT_EQ(console.err, "");
+
+    DecodedGif gif = decode_gif(dir.file("icon.GIF"));
+    ASSERT_TRUE(gif.ok);
+    const int m = c.settings.magnification;
+    EXPECT_EQ(gif.signature, "GIF87a");
+    EXPECT_EQ(gif.screen_flags, 0x93);
+    EXPECT_EQ(gif.image_flags, 0x00);
+    EXPECT_EQ(gif.width, c.icon.image_width() * m);
+    EXPECT_EQ(gif.height, c.icon.image_height() * m);
+    EXPECT_EQ(gif.background, c.settings.background);
+    EXPECT_EQ(gif.bytes[11], c.settings.background);
+    EXPECT_EQ(gif.bytes[13 + 48 + 10], 4) << "LZW minimum code size";
+    EXPECT_EQ(gif.bytes.back(), 0x3B);
+    ASSERT_EQ(gif.palette.size(), 16u);
+    for (size_t i = 0; i < 16; ++i) {
+      EXPECT_EQ(gif.palette[i].red, c.icon.palette[i].red);
+      EXPECT_EQ(gif.palette[i].green, c.icon.palette[i].green);
+      EXPECT_EQ(gif.palette[i].blue, c.icon.palette[i].blue);
+    }
+    EXPECT_EQ(gif.pixels, expected_pixels(c.icon, c.settings));
+    EXPECT_EQ(gif.comments, std::vector<std::string>{kComment});
+  }
+}
+
+TEST(ConvertIcon, EndsWithTheCommentAsOneSubBlockAndTheTrailer) {
+  TempDir dir;
+  write_file(dir.file("a.ico"), icon_bytes(make_icon(16)));
+  convert_with(Settings{}, dir.file("a.ico"));
+  std::vector<uint8_t> bytes = read_file(dir.file("a.GIF"));
+  std::vector<uint8_t> tail = {0x21, 0xFE, static_cast<uint8_t>(kComment.size())};
+  tail.insert(tail.end(), kComment.begin(), kComment.end());
+  tail.insert(tail.end(), {0x00, 0x3B});
+  ASSERT_GT(bytes.size(), tail.size());
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<long>(tail.size()), bytes.end()), tail);
+}
+
+TEST(ConvertIcon, GivesTheSameBytesOnEveryRun) {
+  TempDir dir;
+  write_file(dir.file("a.ico"), icon_bytes(with_mask(make_icon(64))));
+  convert_with(make_settings(5, 3, 2, 1), dir.file("a.ico"));
+  std::vector<uint8_t> first = read_file(dir.file("a.GIF"));
+  convert_with(make_settings(5, 3, 2, 1), dir.file("a.ico"));
+  EXPECT_EQ(read_file(dir.file("a.GIF")), first);
+}
+
+TEST(ConvertIcon, DumpsThePaletteOnTheReportLine) {
+  TempDir dir;
+  IconFixture icon = make_icon(16);
+  write_file(dir.file("a.ico"), icon_bytes(icon));
+  Settings dump;
+  dump.dump_palette = true;
+  Console console = convert_with(dump, dir.file("a.ico"));
+  std::string expected = dir.file("a.ico") + ":\n";
+  for (int i = 0; i < 16; ++i) {
+    char line[64];
+    const Rgb &e = icon.palette[static_cast<size_t>(i)];
+    std::snprintf(line, sizeof line, " [%02d] r=%03d g=%03d b=%03d%s", i, e.red, e.green, e.blue,
+                  i < 15 ? "\n" : "");
+    expected += line;
+  }
+  expected += " => " + dir.file("a.GIF") + "\n";
+  EXPECT_EQ(console.out, expected);
+}
+
+TEST(ConvertIcon, SaysNothingAboutAFileThatCannotBeOpened) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo.ico").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.file("dir.ico").c_str(), 0700), 0);
+  for (const std::string &name : {dir.file("missing.ico"), dir.file("*.ico"), dir.file("fifo.ico"),
+                                  dir.file("dir.ico"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(name);
+    Console console = convert_with(Settings{}, name);
+    EXPECT_EQ(console.out, "");
+    EXPECT_EQ(console.err, "");
+  }
+  EXPECT_FALSE(file_exists(dir.file("fifo.GIF")));
+  EXPECT_FALSE(file_exists(dir.file("dir.GIF")));
+}
+
+TEST(ConvertIcon, RefusedHeaderGivesAnIcoReadErrorAndNoGif) {
+  TempDir dir;
+  std::vector<uint8_t> bytes = icon_bytes(make_icon(32));
+  put_u16(bytes, icon_field::kBitsPerPixel, 8);
+  write_file(dir.file("bad.ico"), bytes);
+  for (bool dump : {false, true}) {
+    Settings s;
+    s.dump_palette = dump;
+    Console console = convert_with(s, dir.file("bad.ico"));
+    EXPECT_EQ(console.out, dir.file("bad.ico") + (dump ? ":\n" : "") + kIcoError);
+    EXPECT_FALSE(file_exists(dir.file("bad.GIF")));
+  }
+}
+
+TEST(ConvertIcon, ShortRowsGiveAnIcoReadErrorAfterTheGifWasStarted) {
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    Settings settings;
+  };
+  IconFixture no_mask = make_icon(32);
+  no_mask.with_mask_rows = false;
+  std::vector<uint8_t> short_colour = icon_bytes(make_icon(32));
+  short_colour.resize(icon_field::kRows + 100);
+  const Case cases[] = {
+      {"colour rows cut", short_colour, make_settings(2)},
+      {"no mask rows, transparency on", icon_bytes(no_mask), make_settings(1, 0, -1, 0)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("cut.ico"), c.bytes);
+    Console console = convert_with(c.settings, dir.file("cut.ico"));
+    EXPECT_EQ(console.out, dir.file("cut.ico") + kIcoError);
+    std::vector<uint8_t> left = read_file(dir.file("cut.GIF"));
+    ASSERT_GE(left.size(), 6u);
+    EXPECT_EQ(std::string(left.begin(), left.begin() + 6), "GIF87a");
+    EXPECT_EQ(left.back(), 0x3B);
+  }
+  // Without transparency the missing mask rows are never looked for.
+  TempDir dir;
+  write_file(dir.file("nomask.ico"), icon_bytes(no_mask));
+  Console console = convert_with(make_settings(1), dir.file("nomask.ico"));
+  EXPECT_EQ(console.out, dir.file("nomask.ico") + " => " + dir.file("nomask.GIF") + "\n");
+}
+
+TEST(ConvertIcon, ADirectoryInThePlaceOfTheGifIsError1) {
+  TempDir dir;
+  write_file(dir.file("a.ico"), icon_bytes(make_icon(16)));
+  ASSERT_EQ(mkdir(dir.file("a.GIF").c_str(), 0700), 0);
+  Console console = convert_with(Settings{}, dir.file("a.ico"));
+  EXPECT_EQ(console.out, dir.file("a.ico") + " => [GIF error (code 1): ]\n\n");
+  EXPECT_EQ(console.err, "Failed to open given file");
+
+  Settings dump;
+  dump.dump_palette = true;
+  console = convert_with(dump, dir.file("a.ico"));
+  EXPECT_EQ(console.out, dir.file("a.ico") + ":\n => [GIF error (code 1): ]\n\n");
+}
+
+TEST(ConvertIcon, NeverDestroysTheIconItself) {
+  struct Case {
+    const char *name;
+    std::function<std::string(const TempDir &)> make;  // returns the name to convert
+  };
+  const std::vector<uint8_t> bytes = icon_bytes(make_icon(32));
+  const Case cases[] = {
+      {"icon stored as .GIF",
+       [&](const TempDir &d) {
+         write_file(d.file("x.GIF"), bytes);
+         return d.file("x.GIF");
+       }},
+      {"hard link",
+       [&](const TempDir &d) {
+         write_file(d.file("x.ico"), bytes);
+         link(d.file("x.ico").c_str(), d.file("x.GIF").c_str());
+         return d.file("x.ico");
+       }},
+      {"symbolic link",
+       [&](const TempDir &d) {
+         write_file(d.file("x.ico"), bytes);
+         symlink("x.ico", d.file("x.GIF").c_str());
+         return d.file("x.ico");
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string name = c.make(dir);
+    Console console = convert_with(Settings{}, name);
+    EXPECT_EQ(console.out, name + " => [GIF error (code 1): ]\n\n");
+    EXPECT_EQ(read_file(name), bytes);
+  }
+}
+
+TEST(ConvertIcon, ReplacesAnOldGifAndCreatesFilesWithTheUsualMode) {
+  TempDir dir;
+  write_file(dir.file("a.ico"), icon_bytes(make_icon(16)));
+  write_file(dir.file("a.GIF"), std::vector<uint8_t>(100000, 'x'));
+  mode_t old_mask = umask(027);
+  convert_with(Settings{}, dir.file("a.ico"));
+  write_file(dir.file("b.ico"), icon_bytes(make_icon(16)));
+  convert_with(Settings{}, dir.file("b.ico"));
+  umask(old_mask);
+  EXPECT_TRUE(decode_gif(dir.file("a.GIF")).ok);
+  EXPECT_LT(read_file(dir.file("a.GIF")).size(), 1000u);
+  struct stat status;
+  ASSERT_EQ(stat(dir.file("b.GIF").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// Converts in a child process whose files may not grow past limit bytes; returns its console.
+Console convert_under_size_limit(const std::string &path, const Settings &chosen, rlim_t limit) {
+  int out[2];
+  int err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) {
+    return Console{};
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit size = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &size);
+    settings = chosen;
+    convert_icon(path.c_str());
+    std::fflush(stdout);
+    _exit(0);
+  }
+  close(out[1]);
+  close(err[1]);
+  auto drain = [](int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return text;
+  };
+  Console console{drain(out[0]), drain(err[0])};
+  waitpid(child, nullptr, 0);
+  return console;
+}
+
+TEST(ConvertIcon, AFullDiskIsError8DuringTheLinesAnd9AtClose) {
+  TempDir dir;
+  write_file(dir.file("big.ico"), icon_bytes(make_icon(64)));
+  Console lines = convert_under_size_limit(dir.file("big.ico"), make_settings(16), 5000);
+  EXPECT_EQ(lines.out, dir.file("big.ico") + " => [GIF error (code 8): ]\n\n");
+  EXPECT_EQ(lines.err, "Write failed (disk full?)");
+
+  write_file(dir.file("small.ico"), icon_bytes(make_icon(16)));
+  Console close = convert_under_size_limit(dir.file("small.ico"), make_settings(1), 50);
+  EXPECT_EQ(close.out, dir.file("small.ico") + " => [GIF error (code 9): ]\n\n");
+  EXPECT_EQ(close.err, "Failed to close given file");
+}
+
+TEST(ReportGifError, NamesEveryCodeOfGiflib) {
+  struct Case {
+    int code;
+    const char *text;
+  };
+  const Case cases[] = {
+      {1, "Failed to open given file"},
+      {2, "Failed to Write to given file"},
+      {3, "Screen Descriptor already been set"},
+      {4, "Image Descriptor is still active"},
+      {5, "Neither Global Nor Local color map"},
+      {6, "#Pixels bigger than Width * Height"},
+      {7, "Fail to allocate required memory"},
+      {8, "Write failed (disk full?)"},
+      {9, "Failed to close given file"},
+      {10, "Given file was not opened for write"},
+      {101, "Failed to open given file"},
+      {102, "Failed to Read from given file"},
+      {103, "Given file is NOT GIF file"},
+      {104, "No Screen Descriptor detected"},
+      {105, "No Image Descriptor detected"},
+      {106, "Neither Global Nor Local color map"},
+      {107, "Wrong record type detected"},
+      {108, "#Pixels bigger than Width * Height"},
+      {109, "Fail to allocate required memory"},
+      {110, "Failed to close given file"},
+      {111, "Given file was not opened for read"},
+      {112, "Image is defective, decoding aborted"},
+      {113, "Image EOF detected, before image complete"},
+      {0, "{undefined error 0}"},
+      {11, "{undefined error 11}"},
+      {100, "{undefined error 100}"},
+      {114, "{undefined error 114}"},
+      {-1, "{undefined error -1}"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    Console console = capture_console([&] { report_gif_error(c.code); });
+    EXPECT_EQ(console.err, c.text);
+    EXPECT_EQ(console.out, "");
+  }
+}
+
+TEST(ProcessArguments, ConvertsEachFileWithTheSwitchesBeforeIt) {
+  TempDir dir;
+  for (const char *name : {"a.ico", "b.ico", "c.ico"}) {
+    write_file(dir.file(name), icon_bytes(make_icon(16)));
+  }
+  std::vector<std::string> args = {"korvane", dir.file("a.ico"), "-m2", "-b3", dir.file("b.ico"),
+                                   "-x",      dir.file("c.ico")};
+  std::vector<char *> argv;
+  for (std::string &arg : args) {
+    argv.push_back(arg.data());
+  }
+  scanner = ScannerState{};
+  settings = Settings{};
+  Console console =
+      capture_console([&] { process_arguments(static_cast<int>(argv.size()), argv.data()); });
+  settings = Settings{};
+  EXPECT_EQ(console.out, dir.file("a.ico") + " => " + dir.file("a.GIF") + "\n" + dir.file("b.ico") +
+                             " => " + dir.file("b.GIF") + "\n");
+  DecodedGif a = decode_gif(dir.file("a.GIF"));
+  DecodedGif b = decode_gif(dir.file("b.GIF"));
+  EXPECT_EQ(a.width, 16);
+  EXPECT_EQ(a.background, 0);
+  EXPECT_EQ(b.width, 32);
+  EXPECT_EQ(b.background, 3);
+  EXPECT_FALSE(file_exists(dir.file("c.GIF")));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "tests/icon_fixture.h"
+
+#include <fstream>
+#include <iterator>
+
+IconFixture make_icon(int width, int height) {
+  IconFixture icon;
+  icon.width = width;
+  icon.height = height;
+  icon.bitmap_width = width;
+  icon.bitmap_height = 2 * height;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    icon.palette.push_back(Rgb{static_cast<uint8_t>(16 * i + 1), static_cast<uint8_t>(255 - 9 * i),
+                               static_cast<uint8_t>(i * i)});
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      icon.pixels.push_back(static_cast<uint8_t>((x + 3 * y + x * y / 7) % 16));
+    }
+  }
+  return icon;
+}
+
+IconFixture make_icon(int side) {
+  return make_icon(side, side);
+}
+
+void put_u16(std::vector<uint8_t> &bytes, size_t offset, uint16_t value) {
+  bytes[offset] = static_cast<uint8_t>(value);
+  bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void put_u32(std::vector<uint8_t> &bytes, size_t offset, uint32_t value) {
+  put_u16(bytes, offset, static_cast<uint16_t>(value));
+  put_u16(bytes, offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+namespace {
+
+void append_headers(const IconFixture &icon, std::vector<uint8_t> &bytes) {
+  bytes.assign(icon_field::kPalette, 0);
+  put_u16(bytes, icon_field::kType, 1);
+  put_u16(bytes, icon_field::kCount, 1);
+  bytes[icon_field::kWidth] = static_cast<uint8_t>(icon.width);
+  bytes[icon_field::kHeight] = static_cast<uint8_t>(icon.height);
+  bytes[icon_field::kColours] = static_cast<uint8_t>(icon.colour_count);
+  put_u16(bytes, 10, 1);  // planes
+  put_u16(bytes, 12, 4);  // bits per pixel
+  put_u32(bytes, icon_field::kImagePosition, icon_field::kBitmap);
+  put_u32(bytes, icon_field::kHeaderSize, 40);
+  put_u32(bytes, icon_field::kBitmapWidth, static_cast<uint32_t>(icon.bitmap_width));
+  put_u32(bytes, icon_field::kBitmapHeight, static_cast<uint32_t>(icon.bitmap_height));
+  put_u16(bytes, icon_field::kPlanes, 1);
+  put_u16(bytes, icon_field::kBitsPerPixel, 4);
+}
+
+void append_palette(const IconFixture &icon, std::vector<uint8_t> &bytes) {
+  for (const Rgb &entry : icon.palette) {
+    bytes.insert(bytes.end(), {entry.blue, entry.green, entry.red, 0});
+  }
+}
+
+// Rows bottom first: colour rows of two pixels a byte, then mask rows padded to 4 bytes.
+void append_rows(const IconFixture &icon, std::vector<uint8_t> &bytes) {
+  const int width = icon.image_width();
+  const int height = icon.image_height();
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; x += 2) {
+      const uint8_t *pair = &icon.pixels[static_cast<size_t>(y * width + x)];
+      bytes.push_back(static_cast<uint8_t>(pair[0] << 4 | pair[1]));
+    }
+  }
+  if (!icon.with_mask_rows) {
+    return;
+  }
+  const int stride = (width / 8 + 3) / 4 * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
+    for (int x = 0; x < width && !icon.mask.empty(); ++x) {
+      if (icon.mask[static_cast<size_t>(y * width + x)] != 0) {
+        row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+    }
+    bytes.insert(bytes.end(), row.begin(), row.end());
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> icon_bytes(const IconFixture &icon) {
+  std::vector<uint8_t> bytes;
+  append_headers(icon, bytes);
+  append_palette(icon, bytes);
+  append_rows(icon, bytes);
+  return bytes;
+}
+
+void write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

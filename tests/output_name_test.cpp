@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "convert/output_name.h"
+
+namespace {
+
+struct NameCase {
+  const char *input;
+  const char *output;
+};
+
+TEST(OutputName, ReplacesTheExtensionAndKeepsTheDirectory) {
+  const NameCase cases[] = {
+      {"app.ico", "app.GIF"},
+      {"APP.ICO", "APP.GIF"},
+      {"noext", "noext.GIF"},
+      {"longfilename.ico", "longfile.GIF"},
+      {"longfilename", "longfile.GIF"},
+      {"a.b.c", "a.b.GIF"},
+      {"x.GIF", "x.GIF"},
+      {".ico", ".GIF"},
+      {"dir.x\\icon", "dir.x\\icon.GIF"},
+      {"dir.x/icon", "dir.x/icon.GIF"},
+      {"d:icon.ico", "d:icon.GIF"},
+      {"d:longfilename.ico", "d:longfile.GIF"},
+      {"a/b/icon.ico", "a/b/icon.GIF"},
+      {"a\\b/c\\icon.ico", "a\\b/c\\icon.GIF"},
+      {"/abs/path/x.ico", "/abs/path/x.GIF"},
+      {"  app.ico", "app.GIF"},
+      {" dir/app.ico", " dir/app.GIF"},  // the spaces belong to the directory's name
+      {"a:b:c.ico", "a:b:c.GIF"},
+      // UTF-8: eight characters, never half of one.
+      {"\xc3\x84rgerlich.ico", "\xc3\x84rgerlic.GIF"},
+      {"\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"
+       "\xe2\x82\xac\xe2\x82\xac.ico",
+       "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"
+       "\xe2\x82\xac.GIF"},
+  };
+  for (const NameCase &c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(output_name(c.input), c.output);
+  }
+}
+
+TEST(OutputName, KeepsADirectoryPartOfAnyLength) {
+  std::string directory(300, 'd');
+  directory += "/";
+  std::string name = directory + std::string(90, 'n') + ".ico";
+  EXPECT_EQ(output_name(name.c_str()), directory + "nnnnnnnn.GIF");
+}
+
+}  // namespace

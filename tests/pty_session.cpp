@@ -1,0 +1,196 @@
+#include "tests/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+std::string program_path() {
+  return KORVANE_BINARY;
+}
+
+namespace {
+
+constexpr int kLimitMs = 20000;
+
+void exec_shell(const std::string &command, const std::string &directory) {
+  if (chdir(directory.c_str()) != 0) {
+    _exit(126);
+  }
+  setenv("KORVANE", program_path().c_str(), 1);
+  execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+  _exit(127);
+}
+
+// Reads what is there within wait_ms into text; false once the other side is closed.
+bool read_some(int fd, std::string *text, int wait_ms) {
+  pollfd ready = {fd, POLLIN, 0};
+  if (poll(&ready, 1, wait_ms) <= 0) {
+    return true;
+  }
+  char buffer[4096];
+  ssize_t got = read(fd, buffer, sizeof buffer);
+  if (got <= 0) {
+    return false;
+  }
+  text->append(buffer, static_cast<size_t>(got));
+  return true;
+}
+
+long elapsed_ms(std::chrono::steady_clock::time_point since) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - since)
+                               .count());
+}
+
+// Reads the terminal until the program ends; kills it when it takes too long.
+void read_until_exit(pid_t child, int master, TerminalRun *run) {
+  auto start = std::chrono::steady_clock::now();
+  while (waitpid(child, &run->status, WNOHANG) == 0) {
+    read_some(master, &run->screen, 10);
+    if (elapsed_ms(start) > kLimitMs) {
+      kill(child, SIGKILL);
+      waitpid(child, &run->status, 0);
+    }
+  }
+  // Whatever the program wrote just before it ended.
+  for (size_t before = 0; before != run->screen.size();) {
+    before = run->screen.size();
+    read_some(master, &run->screen, 50);
+  }
+}
+
+bool has_ended(pid_t child) {
+  siginfo_t ended = {};
+  return waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+         ended.si_pid != 0;
+}
+
+bool in_line_mode(int terminal) {
+  termios modes;
+  return tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ICANON) != 0;
+}
+
+// Reads the screen until the program has taken the terminal over for its key (true) or ended.
+bool wait_for_key_mode(pid_t child, int master, int slave, TerminalRun *run) {
+  auto start = std::chrono::steady_clock::now();
+  while (elapsed_ms(start) < kLimitMs) {
+    if (!in_line_mode(slave)) {
+      return true;
+    }
+    if (has_ended(child)) {
+      return false;
+    }
+    read_some(master, &run->screen, 2);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool wait_for_line_mode(int master, bool on, int timeout_ms) {
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    termios modes;
+    if (tcgetattr(master, &modes) == 0 && ((modes.c_lflag & ICANON) != 0) == on) {
+      return true;
+    }
+    if (elapsed_ms(start) > timeout_ms) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+TerminalRun run_on_terminal(const TerminalPlan &plan) {
+  TerminalRun run;
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    return run;
+  }
+  std::string slave_name = ptsname(master);
+  // Kept open here too, so the terminal and its settings outlive the program.
+  int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  tcgetattr(slave, &run.before);
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    int terminal = open(slave_name.c_str(), O_RDWR);
+    ioctl(terminal, TIOCSCTTY, 0);
+    dup2(terminal, 0);
+    dup2(terminal, 1);
+    dup2(terminal, 2);
+    close(master);
+    close(slave);
+    close(terminal);
+    exec_shell(plan.command, plan.directory);
+  }
+  if (!plan.keys_ahead.empty()) {
+    ssize_t written = write(master, plan.keys_ahead.data(), plan.keys_ahead.size());
+    (void)written;
+  }
+  run.waited = wait_for_key_mode(child, master, slave, &run);
+  tcgetattr(slave, &run.waiting);
+  if (run.waited && plan.at_prompt) {
+    plan.at_prompt(child, master);
+  } else if (run.waited && !plan.keys.empty()) {
+    ssize_t written = write(master, plan.keys.data(), plan.keys.size());
+    (void)written;
+  }
+  read_until_exit(child, master, &run);
+  tcgetattr(slave, &run.after);
+  close(slave);
+  close(master);
+  return run;
+}
+
+namespace {
+
+std::string drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (pollfd ready = {fd, POLLIN, 0}; poll(&ready, 1, kLimitMs) > 0;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) {
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
+}  // namespace
+
+PlainRun run_without_terminal(const std::string &command, const std::string &directory) {
+  PlainRun run;
+  int out[2];
+  int err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) {
+    return run;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    exec_shell(command, directory);
+  }
+  close(out[1]);
+  close(err[1]);
+  std::thread err_reader([&] { run.err = drain(err[0]); });
+  run.out = drain(out[0]);
+  err_reader.join();
+  waitpid(child, &run.status, 0);
+  return run;
+}

@@ -1,0 +1,45 @@
+// Runs the real program on a pseudo-terminal, or with no terminal at all.
+#ifndef KORVANE_TESTS_PTY_SESSION_H
+#define KORVANE_TESTS_PTY_SESSION_H
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+
+struct TerminalPlan {
+  std::string command;     // run by /bin/sh -c, with $KORVANE naming the program
+  std::string directory;   // where it runs
+  std::string keys_ahead;  // typed before the program starts
+  std::string keys;        // typed once the program waits for a key
+  // Called instead of typing keys once the program waits; gets the pid and the master side.
+  std::function<void(pid_t, int)> at_prompt;
+};
+
+struct TerminalRun {
+  std::string screen;   // all the program wrote to the terminal, line ends as the terminal has them
+  int status = -1;      // as waitpid gives it
+  bool waited = false;  // the program took the terminal over for a key
+  termios before = {};
+  termios waiting = {};
+  termios after = {};
+};
+
+TerminalRun run_on_terminal(const TerminalPlan &plan);
+
+// Waits up to timeout_ms for the terminal's line mode to be on (true) or off (false).
+bool wait_for_line_mode(int master, bool on, int timeout_ms);
+
+struct PlainRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Runs the command in a new session without a controlling terminal and with no standard input.
+PlainRun run_without_terminal(const std::string &command, const std::string &directory);
+
+std::string program_path();
+
+#endif

@@ -1,0 +1,248 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "tests/icon_fixture.h"
+#include "tests/pty_session.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const char kClear[] = "\033[H\033[2J";
+const std::string kRule(79, '-');
+const std::string kPrompt = "Press ESC to quit, any other key to convert .ICO's to .GIF's! \n";
+
+std::string usage_after_stamp() {
+  return "      .ICO to .GIF image file converter\n"
+         "Written by the Korvane developers - every palette entry and pixel kept exactly.\n" +
+         kRule +
+         "\n"
+         "USAGE: korvane [SWITCHES] filename1 filename2 ...           (wildcards allowed)\n"
+         "SWITCHES:                                       (switches are case-insensitive)\n"
+         " -?   This screen\n"
+         " -d   Dump ICO map to screen\n"
+         " -mN  Magnify the image by N (N=1..16); default=1\n"
+         " -bN  Set GIF background color to N (N=0..15); default=0\n"
+         " -cN  Convert color N (N=0..15) in ICO to GIF background color; default=OFF\n"
+         " -tN  Use AND mask to set transparent areas to N (N=0..15); default=OFF\n" +
+         kRule + "\n\n";
+}
+
+std::string unix_lines(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) {
+    text.erase(at, 1);
+  }
+  return text;
+}
+
+// Checks that text starts with the usage screen, and returns what follows it.
+std::string after_usage(const std::string &text) {
+  std::smatch match;
+  std::regex stamp(kRule +
+                   "\nKORVANE Version 1\\.0 [A-Z][a-z]{2} [ 123][0-9] [0-9]{4} "
+                   "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]");
+  EXPECT_TRUE(std::regex_search(text, match, stamp, std::regex_constants::match_continuous))
+      << text;
+  std::string rest = text.substr(static_cast<size_t>(match.length()));
+  std::string usage = usage_after_stamp();
+  EXPECT_EQ(rest.substr(0, usage.size()), usage);
+  return rest.size() >= usage.size() ? rest.substr(usage.size()) : std::string();
+}
+
+bool same_modes(const termios &a, const termios &b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+int exit_code(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { write_file(dir_.file("a.ico"), icon_bytes(make_icon(16))); }
+  TerminalRun run(const std::string &args, const std::string &keys,
+                  const std::string &keys_ahead = "") {
+    return run_on_terminal(
+        TerminalPlan{"exec \"$KORVANE\" " + args, dir_.path(), keys_ahead, keys, nullptr});
+  }
+  TempDir dir_;
+};
+
+TEST_F(TerminalTest, ClearsShowsTheUsageAndConvertsAfterAKey) {
+  TerminalRun r = run("a.ico", "x");
+  ASSERT_TRUE(r.waited);
+  EXPECT_EQ(exit_code(r.status), 0);
+  ASSERT_EQ(r.screen.rfind(kClear, 0), 0u) << "the screen is cleared first";
+  std::string rest = after_usage(unix_lines(r.screen.substr(sizeof kClear - 1)));
+  EXPECT_EQ(rest, kPrompt + "a.ico => a.GIF\n");
+  EXPECT_TRUE(decode_gif(dir_.file("a.GIF")).ok);
+  EXPECT_EQ(r.waiting.c_lflag & (ICANON | ECHO), 0u) << "no echo while waiting";
+  EXPECT_NE(r.waiting.c_lflag & ISIG, 0u) << "Ctrl-C still interrupts";
+  EXPECT_TRUE(same_modes(r.before, r.after));
+}
+
+TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
+  struct Case {
+    const char *name;
+    std::string keys;
+    bool converts;
+  };
+  const Case cases[] = {
+      {"Esc ends", "\033", false},
+      {"Enter converts", "\r", true},
+      {"arrow key is one other key", "\033[A", true},
+      {"function key F5", "\033[15~", true},
+      {"F1 as SS3", "\033OP", true},
+      {"Alt+x", "\033x", true},
+      {"a UTF-8 character", "\xc3\xa9", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(dir_.file("a.GIF").c_str());
+    TerminalRun r = run("a.ico", c.keys);
+    ASSERT_TRUE(r.waited);
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(file_exists(dir_.file("a.GIF")), c.converts);
+    EXPECT_EQ(unix_lines(r.screen).find("a.ico =>") != std::string::npos, c.converts);
+    EXPECT_TRUE(same_modes(r.before, r.after));
+  }
+}
+
+TEST_F(TerminalTest, AKeyTypedAheadAnswersThePrompt) {
+  TerminalRun r = run("a.ico", "", "k");
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_TRUE(decode_gif(dir_.file("a.GIF")).ok);
+  EXPECT_TRUE(same_modes(r.before, r.after));
+
+  unlink(dir_.file("a.GIF").c_str());
+  r = run("a.ico", "", "\033");
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_FALSE(file_exists(dir_.file("a.GIF")));
+}
+
+TEST_F(TerminalTest, NoArgumentsEndsWithStatus1WithoutAPrompt) {
+  TerminalRun r = run("", "");
+  EXPECT_EQ(exit_code(r.status), 1);
+  EXPECT_FALSE(r.waited);
+  EXPECT_EQ(after_usage(unix_lines(r.screen.substr(sizeof kClear - 1))), "");
+}
+
+TEST_F(TerminalTest, QuestionMarkSwitchShowsTheScreenAndConvertsNothing) {
+  TerminalRun r = run("-? a.ico", "x");
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_EQ(after_usage(unix_lines(r.screen.substr(sizeof kClear - 1))), kPrompt);
+  EXPECT_FALSE(file_exists(dir_.file("a.GIF")));
+}
+
+TEST_F(TerminalTest, RedirectedOutputStillClearsTheTerminalAndHoldsNoEscapes) {
+  TerminalRun r = run_on_terminal(
+      TerminalPlan{"exec \"$KORVANE\" a.ico > log.txt", dir_.path(), "", "x", nullptr});
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_EQ(r.screen.rfind(kClear, 0), 0u);
+  std::vector<uint8_t> log = read_file(dir_.file("log.txt"));
+  std::string text(log.begin(), log.end());
+  EXPECT_EQ(text.find('\033'), std::string::npos);
+  EXPECT_EQ(after_usage(text), kPrompt + "a.ico => a.GIF\n");
+}
+
+TEST_F(TerminalTest, SignalsAtThePromptLeaveTheTerminalAsItWas) {
+  struct Case {
+    const char *name;
+    int signal_number;
+    std::string keys;  // typed instead of sending the signal
+  };
+  const Case cases[] = {
+      {"Ctrl-C", SIGINT, "\003"},
+      {"SIGINT", SIGINT, ""},
+      {"SIGTERM", SIGTERM, ""},
+      {"SIGHUP", SIGHUP, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRun r = run_on_terminal(
+        TerminalPlan{"exec \"$KORVANE\" a.ico", dir_.path(), "", "", [&](pid_t child, int master) {
+                       if (c.keys.empty()) {
+                         kill(child, c.signal_number);
+                       } else {
+                         ssize_t written = write(master, c.keys.data(), c.keys.size());
+                         (void)written;
+                       }
+                     }});
+    ASSERT_TRUE(r.waited);
+    ASSERT_TRUE(WIFSIGNALED(r.status));
+    EXPECT_EQ(WTERMSIG(r.status), c.signal_number);
+    EXPECT_TRUE(same_modes(r.before, r.after));
+    EXPECT_FALSE(file_exists(dir_.file("a.GIF")));
+  }
+}
+
+TEST_F(TerminalTest, ASuspendAtThePromptGivesTheTerminalBackUntilContinued) {
+  bool stopped = false;
+  termios while_stopped = {};
+  bool taken_again = false;
+  TerminalRun r = run_on_terminal(
+      TerminalPlan{"exec \"$KORVANE\" a.ico", dir_.path(), "", "", [&](pid_t child, int master) {
+                     ssize_t written = write(master, "\032", 1);  // Ctrl-Z
+                     int status = 0;
+                     stopped = waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+                     tcgetattr(master, &while_stopped);
+                     kill(child, SIGCONT);
+                     taken_again = wait_for_line_mode(master, false, 2000);
+                     written = write(master, "x", 1);
+                     (void)written;
+                   }});
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(same_modes(r.before, while_stopped));
+  EXPECT_TRUE(taken_again);
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_TRUE(decode_gif(dir_.file("a.GIF")).ok);
+  EXPECT_TRUE(same_modes(r.before, r.after));
+}
+
+TEST_F(TerminalTest, WithoutATerminalTheRunGoesOnAsIfAKeyWasPressed) {
+  PlainRun r = run_without_terminal("exec \"$KORVANE\" a.ico", dir_.path());
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_EQ(r.out.find('\033'), std::string::npos);
+  EXPECT_EQ(after_usage(r.out), kPrompt + "a.ico => a.GIF\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(decode_gif(dir_.file("a.GIF")).ok);
+}
+
+TEST_F(TerminalTest, TheShellExpandsPatternsAndTheProgramAddsNone) {
+  write_file(dir_.file("b.ico"), icon_bytes(make_icon(32)));
+  write_file(dir_.file(".hidden.ico"), icon_bytes(make_icon(32)));
+  struct Case {
+    const char *name;
+    const char *args;
+    const char *report;
+  };
+  const Case cases[] = {
+      {"pattern", "*.ico", "a.ico => a.GIF\nb.ico => b.GIF\n"},
+      {"quoted pattern", "'*.ico' \"?.ico\"", ""},
+      {"pattern that matches nothing", "*.none", ""},
+      {"switch among patterns", "a.ico -m2 b.i*", "a.ico => a.GIF\nb.ico => b.GIF\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PlainRun r = run_without_terminal(std::string("exec \"$KORVANE\" ") + c.args, dir_.path());
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(after_usage(r.out), kPrompt + c.report);
+    EXPECT_FALSE(file_exists(dir_.file(".hidden.GIF")));
+  }
+}
+
+TEST_F(TerminalTest, GifErrorsGoToStandardErrorAndTheRunGoesOn) {
+  ASSERT_EQ(mkdir(dir_.file("x.GIF").c_str(), 0700), 0);
+  write_file(dir_.file("x.ico"), icon_bytes(make_icon(16)));
+  PlainRun r = run_without_terminal("exec \"$KORVANE\" x.ico a.ico", dir_.path());
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_EQ(after_usage(r.out), kPrompt + "x.ico => [GIF error (code 1): ]\n\na.ico => a.GIF\n");
+  EXPECT_EQ(r.err, "Failed to open given file");
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "tests/test_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gif_lib.h>
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
+  char *made = mkdtemp(pattern.data());
+  path_ = made != nullptr ? made : "";
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+std::string read_text(const std::string &path) {
+  std::vector<uint8_t> bytes = read_file(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+int redirect(int fd, const std::string &path) {
+  int saved = dup(fd);
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(file, fd);
+  close(file);
+  return saved;
+}
+
+void restore(int fd, int saved) {
+  dup2(saved, fd);
+  close(saved);
+}
+
+}  // namespace
+
+Console capture_console(const std::function<void()> &work) {
+  TempDir dir;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  int saved_out = redirect(STDOUT_FILENO, dir.file("out"));
+  int saved_err = redirect(STDERR_FILENO, dir.file("err"));
+  work();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  restore(STDOUT_FILENO, saved_out);
+  restore(STDERR_FILENO, saved_err);
+  return Console{read_text(dir.file("out")), read_text(dir.file("err"))};
+}
+
+namespace {
+
+void read_comments(const ExtensionBlock *blocks, int count, std::vector<std::string> *comments) {
+  for (int i = 0; i < count; ++i) {
+    if (blocks[i].Function == COMMENT_EXT_FUNC_CODE) {
+      comments->emplace_back(reinterpret_cast<const char *>(blocks[i].Bytes),
+                             static_cast<size_t>(blocks[i].ByteCount));
+    }
+  }
+}
+
+void read_slurped(const GifFileType *gif, DecodedGif *decoded) {
+  decoded->width = gif->SWidth;
+  decoded->height = gif->SHeight;
+  decoded->background = gif->SBackGroundColor;
+  for (int i = 0; gif->SColorMap != nullptr && i < gif->SColorMap->ColorCount; ++i) {
+    const GifColorType &c = gif->SColorMap->Colors[i];
+    decoded->palette.push_back(Rgb{c.Red, c.Green, c.Blue});
+  }
+  const SavedImage &image = gif->SavedImages[0];
+  size_t size =
+      static_cast<size_t>(image.ImageDesc.Width) * static_cast<size_t>(image.ImageDesc.Height);
+  decoded->pixels.assign(image.RasterBits, image.RasterBits + size);
+  read_comments(image.ExtensionBlocks, image.ExtensionBlockCount, &decoded->comments);
+  read_comments(gif->ExtensionBlocks, gif->ExtensionBlockCount, &decoded->comments);
+}
+
+}  // namespace
+
+DecodedGif decode_gif(const std::string &path) {
+  DecodedGif decoded;
+  decoded.bytes = read_file(path);
+  if (decoded.bytes.size() < 13 + 48 + 10) {
+    return decoded;
+  }
+  decoded.signature.assign(decoded.bytes.begin(), decoded.bytes.begin() + 6);
+  decoded.screen_flags = decoded.bytes[10];
+  decoded.image_flags = decoded.bytes[13 + 48 + 9];
+  int error = 0;
+  GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) {
+    return decoded;
+  }
+  if (DGifSlurp(gif) == GIF_OK && gif->ImageCount == 1) {
+    read_slurped(gif, &decoded);
+    decoded.ok = true;
+  }
+  DGifCloseFile(gif, &error);
+  return decoded;
+}
+
+std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &settings) {
+  const int m = settings.magnification;
+  const int width = icon.image_width();
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < icon.image_height() * m; ++y) {
+    for (int x = 0; x < width * m; ++x) {
+      size_t source = static_cast<size_t>((y / m) * width + x / m);
+      uint8_t pixel = icon.pixels[source];
+      if (settings.convert_colour != -1 && pixel == settings.convert_colour) {
+        pixel = static_cast<uint8_t>(settings.background);
+      }
+      if (settings.transparent_colour != -1 && !icon.mask.empty() && icon.mask[source] != 0) {
+        pixel = static_cast<uint8_t>(settings.transparent_colour);
+      }
+      pixels.push_back(pixel);
+    }
+  }
+  return pixels;
+}
+
+bool file_exists(const std::string &path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0;
+}

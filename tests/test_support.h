@@ -1,0 +1,58 @@
+// Temporary folders, captured console output and decoded GIFs for the tests.
+#ifndef KORVANE_TESTS_TEST_SUPPORT_H
+#define KORVANE_TESTS_TEST_SUPPORT_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/settings.h"
+#include "icon/icon_image.h"
+#include "tests/icon_fixture.h"
+
+// A fresh folder, removed with all it holds when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct Console {
+  std::string out;
+  std::string err;
+};
+
+// Runs work with standard output and standard error sent to files, and returns what it wrote.
+Console capture_console(const std::function<void()> &work);
+
+struct DecodedGif {
+  bool ok = false;
+  std::string signature;  // the first six bytes
+  int width = 0;
+  int height = 0;
+  uint8_t screen_flags = 0;
+  int background = -1;
+  uint8_t image_flags = 0;
+  std::vector<Rgb> palette;
+  std::vector<uint8_t> pixels;  // colour indices, top row first
+  std::vector<std::string> comments;
+  std::vector<uint8_t> bytes;  // the whole file
+};
+
+// Decodes a GIF with giflib's own decoder and reads the header bytes directly.
+DecodedGif decode_gif(const std::string &path);
+
+// What the converter must write for icon under the settings: one index per output pixel.
+std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &settings);
+
+bool file_exists(const std::string &path);
+
+#endif
