@@ -21,10 +21,29 @@ ScanResult scan_switch(const char *argument, const char *letters, const char **v
   return letter;
 }
 
+// An "@" argument: the switches of its response file come first. A file that ends before any
+// switch letter leaves the argument itself to be taken as a file name.
+ScanResult start_response_file(const char *argument, const char *letters, const char **value) {
+  scanner.response.name = argument + 1;
+  scanner.response.position = 0;
+  ScanResult result = read_response_option(letters, value);
+  if (result != kScanEnd) {
+    return result;
+  }
+  *value = argument;
+  return kScanFileName;
+}
+
 }  // namespace
 
 ScanResult scan_next(int argc, char *const *argv, const char *letters, const char **value) {
   *value = nullptr;
+  if (scanner.response.position != -1) {
+    ScanResult result = read_response_option(letters, value);
+    if (result != kScanEnd) {
+      return result;
+    }
+  }
   if (scanner.argument_index >= argc) {
     return kScanEnd;
   }
@@ -33,6 +52,9 @@ ScanResult scan_next(int argc, char *const *argv, const char *letters, const cha
     return kScanEnd;
   }
   const char *argument = argv[scanner.argument_index];
+  if (argument[0] == '@') {
+    return start_response_file(argument, letters, value);
+  }
   if (!is_switch(argument)) {
     *value = argument;
     return kScanFileName;

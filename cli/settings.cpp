@@ -2,3 +2,4 @@
 
 Settings settings;
 ScannerState scanner;
+char option_value_buffer[kOptionValueSize];
