@@ -46,6 +46,7 @@ IconFixture with_mask(IconFixture icon) {
 IconFixture lowered_height(int height) {
   IconFixture icon = make_icon(32, height);
   icon.height = 32;
+  icon.bitmap_height = height;
   return icon;
 }
 

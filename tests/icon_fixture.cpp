@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 IconFixture make_icon(int width, int height) {
   IconFixture icon;
@@ -88,6 +89,10 @@ void append_rows(const IconFixture &icon, std::vector<uint8_t> &bytes) {
 }  // namespace
 
 std::vector<uint8_t> icon_bytes(const IconFixture &icon) {
+  size_t pixels = static_cast<size_t>(icon.image_width()) * static_cast<size_t>(icon.image_height());
+  if (icon.pixels.size() != pixels || (!icon.mask.empty() && icon.mask.size() != pixels)) {
+    throw std::logic_error("the fixture's pixels or mask do not fit its size");
+  }
   std::vector<uint8_t> bytes;
   append_headers(icon, bytes);
   append_palette(icon, bytes);
