@@ -89,7 +89,8 @@ void append_rows(const IconFixture &icon, std::vector<uint8_t> &bytes) {
 }  // namespace
 
 std::vector<uint8_t> icon_bytes(const IconFixture &icon) {
-  size_t pixels = static_cast<size_t>(icon.image_width()) * static_cast<size_t>(icon.image_height());
+  size_t pixels =
+      static_cast<size_t>(icon.image_width()) * static_cast<size_t>(icon.image_height());
   if (icon.pixels.size() != pixels || (!icon.mask.empty() && icon.mask.size() != pixels)) {
     throw std::logic_error("the fixture's pixels or mask do not fit its size");
   }

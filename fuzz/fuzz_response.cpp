@@ -1,0 +1,66 @@
+// Any bytes as a response file, scanned between command-line arguments until the scan ends.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cli/settings.h"
+
+namespace {
+
+std::string path;
+
+void write_response(const uint8_t *data, size_t size) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) {
+    std::abort();
+  }
+  close(fd);
+}
+
+void remove_folder() {
+  unlink(path.c_str());
+  rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  char pattern[] = "/tmp/korvane-fuzz-XXXXXX";
+  path = std::string(mkdtemp(pattern)) + "/opts";
+  std::atexit(remove_folder);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  write_response(data, size);
+  std::string at = "@" + path;
+  std::string args[] = {"korvane", at, "-m2", at, "x.ico"};
+  char *argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data()};
+  scanner = ScannerState{};
+  settings = Settings{};
+  // Every call takes at least one byte of the file or one argument.
+  for (size_t calls = 0; calls <= 2 * size + 8; ++calls) {
+    const char *value = nullptr;
+    ScanResult result = scan_next(5, argv, kSwitchLetters, &value);
+    if (result == kScanEnd || result == kScanUnknown) {
+      return 0;
+    }
+    if (result == kScanFileName) {
+      continue;
+    }
+    if (std::strchr(kSwitchLetters, result) == nullptr ||
+        (value != nullptr && std::strlen(value) >= kOptionValueSize)) {
+      std::abort();
+    }
+    apply_switch(static_cast<char>(result), value);
+    if (settings.magnification < 1 || settings.magnification > 16 || settings.background < 0 ||
+        settings.background > 15) {
+      std::abort();
+    }
+  }
+  std::abort();  // the scan did not end
+}

@@ -1,0 +1,54 @@
+// Writes the seed corpora of fuzz/corpus with the test suite's icon writer.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/icon_fixture.h"
+
+namespace {
+
+void write_text(const std::string &path, const std::string &text) {
+  write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The fuzz target reads two settings bytes ahead of the icon.
+void write_icon_seed(const std::string &path, uint8_t flags, uint8_t colours, IconFixture icon) {
+  for (size_t i = 0; i < icon.pixels.size(); ++i) {
+    icon.mask.push_back(static_cast<uint8_t>(i % 3 == 0));
+  }
+  std::vector<uint8_t> bytes = {flags, colours};
+  std::vector<uint8_t> file = icon_bytes(icon);
+  bytes.insert(bytes.end(), file.begin(), file.end());
+  write_file(path, bytes);
+}
+
+IconFixture lowered(int width, int height) {
+  IconFixture icon = make_icon(width, height);
+  icon.width = 32;
+  icon.height = 32;
+  icon.bitmap_height = height;
+  return icon;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string corpus = argc > 1 ? argv[1] : "fuzz/corpus";
+  write_icon_seed(corpus + "/icon/plain16", 0x00, 0x00, make_icon(16));
+  write_icon_seed(corpus + "/icon/transparent32", 0x01, 0x50, make_icon(32));
+  write_icon_seed(corpus + "/icon/all64", 0x0F, 0x93, make_icon(64));
+  write_icon_seed(corpus + "/icon/big64", 0x18, 0x00, make_icon(64));
+  write_icon_seed(corpus + "/icon/tall16x32", 0x03, 0x21, make_icon(16, 32));
+  write_icon_seed(corpus + "/icon/lowered24x20", 0x09, 0x44, lowered(24, 20));
+  write_text(corpus + "/response/switches", "-m4 -b2\n/t0\n");
+  write_text(corpus + "/response/crlf", "-m4\r\n\r\n-b2\r\n-d\r\n-c1\x1a-t3");
+  write_text(corpus + "/response/value", "-m" + std::string(130, '9') + " -");
+  write_text(corpus + "/response/stray", "-m 3 a.ico @x");
+  write_text(corpus + "/output_name/plain", "app.ico");
+  write_text(corpus + "/output_name/path", " d:dir.x/sub\\longfilename.ico");
+  write_text(corpus + "/output_name/utf8", "dir/\xc3\x84rgerliche-ikone.ico");
+  write_text(corpus + "/value/number", " -65538x");
+  write_text(corpus + "/value/big", "+99999999999999999999");
+  std::printf("wrote the seeds to %s\n", corpus.c_str());
+  return 0;
+}
