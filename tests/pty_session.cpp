@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,7 +156,7 @@ namespace {
 std::string drain(int fd) {
   std::string text;
   char buffer[4096];
-  for (pollfd ready = {fd, POLLIN, 0}; poll(&ready, 1, kLimitMs) > 0;) {
+  for (pollfd ready = {fd, POLLIN, 0}; poll(&ready, 1, 3 * kLimitMs) > 0;) {
     ssize_t got = read(fd, buffer, sizeof buffer);
     if (got <= 0) {
       break;
@@ -168,7 +169,8 @@ std::string drain(int fd) {
 
 }  // namespace
 
-PlainRun run_without_terminal(const std::string &command, const std::string &directory) {
+PlainRun run_without_terminal(const std::string &command, const std::string &directory,
+                              long file_size_limit) {
   PlainRun run;
   int out[2];
   int err[2];
@@ -184,13 +186,28 @@ PlainRun run_without_terminal(const std::string &command, const std::string &dir
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
+    if (file_size_limit > 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit size = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &size);
+    }
     exec_shell(command, directory);
   }
   close(out[1]);
   close(err[1]);
+  std::thread watchdog([child] {
+    auto start = std::chrono::steady_clock::now();
+    while (!has_ended(child)) {
+      if (elapsed_ms(start) > 3 * kLimitMs) {
+        kill(child, SIGKILL);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
   std::thread err_reader([&] { run.err = drain(err[0]); });
   run.out = drain(out[0]);
   err_reader.join();
+  watchdog.join();
   waitpid(child, &run.status, 0);
   return run;
 }

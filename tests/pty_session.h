@@ -37,8 +37,11 @@ struct PlainRun {
   int status = -1;
 };
 
-// Runs the command in a new session without a controlling terminal and with no standard input.
-PlainRun run_without_terminal(const std::string &command, const std::string &directory);
+// Runs the command in a new session without a controlling terminal and with no standard input;
+// a file_size_limit above 0 caps the size of the files it writes (SIGXFSZ ignored). A command
+// still running after 60 seconds is killed.
+PlainRun run_without_terminal(const std::string &command, const std::string &directory,
+                              long file_size_limit = 0);
 
 std::string program_path();
 

@@ -10,8 +10,21 @@
 
 #include <gif_lib.h>
 
+namespace {
+
+// $TMPDIR when set; otherwise memory-backed /dev/shm where there is one, since the tests make
+// and remove many thousands of small files.
+std::filesystem::path temp_root() {
+  if (std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK | X_OK) == 0) {
+    return "/dev/shm";
+  }
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
+  std::string pattern = (temp_root() / "korvane-test-XXXXXX").string();
   char *made = mkdtemp(pattern.data());
   path_ = made != nullptr ? made : "";
 }

@@ -1,0 +1,154 @@
+// Faults met by the real program in a batch: each leaves the run going with the next file.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/icon_fixture.h"
+#include "tests/pty_session.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kPrompt = "Press ESC to quit, any other key to convert .ICO's to .GIF's! \n";
+const std::string kIcoError = " => [ICO read error - perhaps not \"common\" ICO format?]\n";
+
+int exit_code(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The report lines: what follows the prompt.
+std::string report(const std::string &out) {
+  size_t prompt = out.find(kPrompt);
+  return prompt == std::string::npos ? "(no prompt) " + out : out.substr(prompt + kPrompt.size());
+}
+
+size_t gif_size_of(const TempDir &dir, const std::string &args) {
+  PlainRun r = run_without_terminal("exec \"$KORVANE\" " + args, dir.path());
+  EXPECT_EQ(exit_code(r.status), 0);
+  return read_file(dir.file("probe.GIF")).size();
+}
+
+TEST(Faults, AFullDiskFailsOneFileAndTheNextIsWritten) {
+  TempDir dir;
+  write_file(dir.file("big.ico"), icon_bytes(make_icon(64)));
+  write_file(dir.file("mid.ico"), icon_bytes(make_icon(32)));
+  write_file(dir.file("small.ico"), icon_bytes(make_icon(16)));
+  write_file(dir.file("probe.ico"), icon_bytes(make_icon(32)));
+  const size_t mid_size = gif_size_of(dir, "-m2 probe.ico");
+  write_file(dir.file("probe.ico"), icon_bytes(make_icon(16)));
+  const size_t small_size = gif_size_of(dir, "probe.ico");
+  // The mid GIF fits in the library's 4 KiB stream buffer, so it fails only at close.
+  ASSERT_LT(mid_size, 4096u);
+  ASSERT_LT(small_size, mid_size - 1);
+  const std::vector<uint8_t> small_gif = read_file(dir.file("probe.GIF"));
+
+  PlainRun lines =
+      run_without_terminal("exec \"$KORVANE\" -m16 big.ico -m1 small.ico", dir.path(), 5000);
+  EXPECT_EQ(exit_code(lines.status), 0);
+  EXPECT_EQ(report(lines.out), "big.ico => [GIF error (code 8): ]\n\nsmall.ico => small.GIF\n");
+  EXPECT_EQ(lines.err, "Write failed (disk full?)");
+  EXPECT_EQ(read_file(dir.file("small.GIF")), small_gif);
+  EXPECT_EQ(read_file(dir.file("big.GIF")).size(), 5000u) << "left as far as it was written";
+
+  unlink(dir.file("small.GIF").c_str());
+  PlainRun close = run_without_terminal("exec \"$KORVANE\" -m2 mid.ico -m1 small.ico", dir.path(),
+                                        static_cast<long>(mid_size - 1));
+  EXPECT_EQ(report(close.out), "mid.ico => [GIF error (code 9): ]\n\nsmall.ico => small.GIF\n");
+  EXPECT_EQ(close.err, "Failed to close given file");
+  EXPECT_EQ(read_file(dir.file("small.GIF")), small_gif);
+}
+
+TEST(Faults, FifosFoldersAndDevicesNeverHangTheRun) {
+  TempDir dir;
+  write_file(dir.file("a.ico"), icon_bytes(make_icon(16)));
+  ASSERT_EQ(mkfifo(dir.file("fifo.ico").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.file("dir.ico").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(dir.file("a2.GIF").c_str(), 0600), 0);  // a FIFO where a GIF goes
+  write_file(dir.file("a2.ico"), icon_bytes(make_icon(16)));
+  struct Case {
+    const char *args;
+    const char *report;
+  };
+  const Case cases[] = {
+      {"fifo.ico dir.ico /dev/zero /dev/tty a.ico", "a.ico => a.GIF\n"},
+      {"a2.ico a.ico", "a2.ico => [GIF error (code 1): ]\n\na.ico => a.GIF\n"},
+      {"@fifo.ico a.ico", ""},
+      {"@dir.ico a.ico", ""},
+      {"@/dev/zero a.ico", ""},
+      {"@/dev/tty a.ico", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    unlink(dir.file("a.GIF").c_str());
+    PlainRun r = run_without_terminal(std::string("exec \"$KORVANE\" ") + c.args, dir.path());
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(report(r.out), c.report);
+  }
+}
+
+// Builds a collection of good and bad icons; returns the report lines expected, in name order.
+std::string make_collection(const TempDir &dir, int count, std::vector<std::string> *good) {
+  const std::vector<uint8_t> sizes[] = {icon_bytes(make_icon(16)), icon_bytes(make_icon(32)),
+                                        icon_bytes(make_icon(64))};
+  std::vector<uint8_t> bad_header = sizes[1];
+  bad_header[icon_field::kColours] = 4;
+  std::vector<uint8_t> short_rows(sizes[2].begin(), sizes[2].begin() + 700);
+  std::string expected;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "i%05d", i);
+    std::string icon = std::string(name) + ".ico";
+    if (i % 97 == 5) {
+      mkdir(dir.file(icon).c_str(), 0700);  // silently skipped
+    } else if (i % 13 == 3) {
+      write_file(dir.file(icon), bad_header);
+      expected += icon + kIcoError;
+    } else if (i % 17 == 4) {
+      write_file(dir.file(icon), short_rows);
+      expected += icon + kIcoError;
+    } else {
+      write_file(dir.file(icon), sizes[i % 3]);
+      good->push_back(name);
+      expected += icon + " => " + name + ".GIF\n";
+    }
+  }
+  return expected;
+}
+
+TEST(Faults, ABatchOf10000IconsWithBadOnesAmongThem) {
+  TempDir dir;
+  std::vector<std::string> good;
+  std::string expected = make_collection(dir, 10000, &good);
+  PlainRun r = run_without_terminal("LC_ALL=C exec \"$KORVANE\" *.ico", dir.path());
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_EQ(report(r.out), expected);
+  std::vector<uint8_t> reference[3];
+  for (size_t i = 0; i < good.size(); ++i) {
+    int kind = std::stoi(good[i].substr(1)) % 3;
+    std::vector<uint8_t> gif = read_file(dir.file(good[i] + ".GIF"));
+    if (reference[kind].empty()) {
+      ASSERT_TRUE(decode_gif(dir.file(good[i] + ".GIF")).ok);
+      reference[kind] = gif;
+    }
+    ASSERT_EQ(gif, reference[kind]) << good[i];
+  }
+}
+
+TEST(Faults, TensOfThousandsOfNamesInOneRun) {
+  TempDir dir;
+  write_file(dir.file("last.ico"), icon_bytes(make_icon(16)));
+  // Names of files that do not exist, skipped silently; the switch and the icon come last.
+  std::string names;
+  for (int i = 0; i < 60000; ++i) {
+    names += "n" + std::to_string(i) + " ";
+  }
+  write_file(dir.file("names"), std::vector<uint8_t>(names.begin(), names.end()));
+  PlainRun r = run_without_terminal("exec \"$KORVANE\" $(cat names) -m2 last.ico", dir.path());
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_EQ(report(r.out), "last.ico => last.GIF\n");
+  EXPECT_EQ(decode_gif(dir.file("last.GIF")).width, 32);
+}
+
+}  // namespace
