@@ -77,7 +77,4 @@ void print_usage();
 // The whole program: screen, usage, key prompt and conversion. Returns the exit status.
 int run(int argc, char *const *argv);
 
-// Copies the argument list for the run into one block to free(); nullptr when memory is lacking.
-char **copy_arguments(int argc, char *const *argv);
-
 #endif

@@ -52,7 +52,7 @@ bool put_descriptors(GifFileType *gif, const IconImage &image) {
 }
 
 // Each icon row, top row first, mapped and written magnification times.
-Outcome put_rows(GifFileType *gif, int icon, const IconImage &image) {
+Outcome put_rows(GifFileType *gif, IconStream *icon, const IconImage &image) {
   const bool with_mask = settings.transparent_colour != -1;
   const int line_length = image.width * settings.magnification;
   uint8_t colour[kColourRowBytes];
@@ -72,7 +72,7 @@ Outcome put_rows(GifFileType *gif, int icon, const IconImage &image) {
   return Outcome::kWritten;
 }
 
-Outcome put_image(GifFileType *gif, int icon, const IconImage &image) {
+Outcome put_image(GifFileType *gif, IconStream *icon, const IconImage &image) {
   if (!put_descriptors(gif, image)) {
     return Outcome::kGifError;
   }
@@ -86,7 +86,8 @@ Outcome put_image(GifFileType *gif, int icon, const IconImage &image) {
 
 // Writes the GIF and closes it on every path; the close's own error counts only when all
 // before it went well.
-void write_gif(GifFileType *gif, int icon, const IconImage &image, const std::string &name) {
+void write_gif(GifFileType *gif, IconStream *icon, const IconImage &image,
+               const std::string &name) {
   Outcome outcome = put_image(gif, icon, image);
   int code = gif->Error;
   int close_code = E_GIF_SUCCEEDED;
@@ -102,7 +103,7 @@ void write_gif(GifFileType *gif, int icon, const IconImage &image, const std::st
   }
 }
 
-void convert_open_icon(int icon, const char *name) {
+void convert_open_icon(IconStream *icon, const char *name) {
   IconImage image;
   if (!read_icon_header(icon, &image)) {
     report_icon_error();
@@ -110,7 +111,7 @@ void convert_open_icon(int icon, const char *name) {
   }
   std::string gif_name = output_name(name);
   int error = E_GIF_SUCCEEDED;
-  GifFileType *gif = create_gif(gif_name.c_str(), icon, &error);
+  GifFileType *gif = create_gif(gif_name.c_str(), *icon, &error);
   if (gif == nullptr) {
     report_gif_failure(error);
     return;
@@ -124,11 +125,11 @@ void convert_open_icon(int icon, const char *name) {
 }  // namespace
 
 void convert_icon(const char *name) {
-  int icon = open_icon(name);
-  if (icon == kNoIcon) {
+  IconStream icon;
+  if (!open_icon(name, &icon)) {
     return;
   }
   std::printf("%s%s", name, settings.dump_palette ? ":\n" : "");
-  convert_open_icon(icon, name);
-  close_icon(icon);
+  convert_open_icon(&icon, name);
+  close_icon(&icon);
 }

@@ -41,14 +41,14 @@ Settings choose(uint8_t flags, uint8_t colours) {
 
 // Reads the icon the way the converter does; true when every row it needs is there.
 bool readable(const std::string &path, const Settings &s, IconImage *image) {
-  int icon = open_icon(path.c_str());
-  bool ok = icon != kNoIcon && read_icon_header(icon, image);
+  IconStream icon;
+  bool ok = open_icon(path.c_str(), &icon) && read_icon_header(&icon, image);
   uint8_t colour[kColourRowBytes];
   uint8_t mask[kMaskRowBytes];
   for (int row = 0; ok && row < image->height; ++row) {
-    ok = read_icon_row(icon, *image, row, s.transparent_colour != -1, colour, mask);
+    ok = read_icon_row(&icon, *image, row, s.transparent_colour != -1, colour, mask);
   }
-  close_icon(icon);
+  close_icon(&icon);
   return ok;
 }
 

@@ -28,19 +28,31 @@ struct IconImage {
   off_t palette_end = 0;      // where the colour rows begin
 };
 
-constexpr int kNoIcon = -1;
+// The colour rows and mask rows of the largest image: 64 rows of 32 bytes and of 8.
+constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 
-// Opens a regular file for reading; kNoIcon for anything that cannot be opened or is not a
+// An open icon file. The rows are read in one piece when the first of them is asked for, so a
+// file that ends early is still refused at the row that is missing.
+struct IconStream {
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool rows_read = false;
+  size_t rows_size = 0;  // how much of the row area the file holds
+  uint8_t rows[kRowAreaBytes];
+};
+
+// Opens a regular file for reading; false for anything that cannot be opened or is not a
 // regular file (a directory, FIFO or device). Never blocks.
-int open_icon(const char *name);
-void close_icon(int icon);
+bool open_icon(const char *name, IconStream *icon);
+void close_icon(IconStream *icon);
 
 // Reads and checks the header, the directory entry, the bitmap header and the palette.
-bool read_icon_header(int icon, IconImage *image);
+bool read_icon_header(IconStream *icon, IconImage *image);
 
 // Reads row j, counted from the top, into colour (W/2 bytes) and, with with_mask, into mask
 // (W/8 bytes).
-bool read_icon_row(int icon, const IconImage &image, int row, bool with_mask,
+bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_mask,
                    uint8_t colour[kColourRowBytes], uint8_t mask[kMaskRowBytes]);
 
 #endif

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "icon/icon_image.h"
 
@@ -36,6 +37,8 @@ namespace {
 constexpr size_t kIconHeaderSize = 22;
 constexpr size_t kBitmapHeaderSize = 40;
 constexpr size_t kPaletteBytes = 4 * kPaletteSize;
+// What follows the image position: the bitmap header, then the palette.
+constexpr size_t kBitmapAndPalette = kBitmapHeaderSize + kPaletteBytes;
 
 uint16_t u16_at(const uint8_t *bytes) {
   return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -50,21 +53,21 @@ int32_t s32_at(const uint8_t *bytes) {
   return static_cast<int32_t>(u32_at(bytes));
 }
 
-// Reads exactly size bytes at position; false on an error or a short file.
-bool read_at(int icon, off_t position, uint8_t *buffer, size_t size) {
-  while (size > 0) {
-    ssize_t got = pread(icon, buffer, size, position);
+// Reads up to size bytes at position and returns how many there were: fewer only at the end
+// of the file or on an error.
+size_t read_up_to(int fd, off_t position, uint8_t *buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = pread(fd, buffer + done, size - done, position + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) {
       continue;
     }
     if (got <= 0) {
-      return false;
+      break;
     }
-    buffer += got;
-    size -= static_cast<size_t>(got);
-    position += got;
+    done += static_cast<size_t>(got);
   }
-  return true;
+  return done;
 }
 
 bool is_icon_side(unsigned pixels) {
@@ -125,66 +128,100 @@ void set_row_layout(off_t palette_end, IconImage *image) {
   image->mask_row_stride = (image->mask_row_length + 3) / 4 * 4;
 }
 
-}  // namespace
-
-int open_icon(const char *name) {
-  int icon = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (icon < 0) {
-    return kNoIcon;
+// Where the bitmap header and the palette are: right after the header block in the usual
+// layout, already read with it; anywhere else, read from there into elsewhere.
+const uint8_t *find_bitmap(int fd, const uint8_t *start, size_t got, uint8_t *elsewhere,
+                           size_t *bitmap_got) {
+  uint32_t position = u32_at(start + 18);
+  if (position == kIconHeaderSize) {
+    *bitmap_got = got - kIconHeaderSize;
+    return start + kIconHeaderSize;
   }
-  struct stat status;
-  if (fstat(icon, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(icon);
-    return kNoIcon;
-  }
-  return icon;
+  *bitmap_got = read_up_to(fd, position, elsewhere, kBitmapAndPalette);
+  return elsewhere;
 }
 
-void close_icon(int icon) {
-  if (icon != kNoIcon) {
-    close(icon);
-  }
+// All the rows, from the first colour row to the end of the top row's mask bits.
+size_t row_area_size(const IconImage &image) {
+  return static_cast<size_t>(image.colour_row_length * image.height +
+                             image.mask_row_stride * (image.height - 1) + image.mask_row_length);
 }
 
-bool read_icon_header(int icon, IconImage *image) {
-  uint8_t header[kIconHeaderSize];
-  if (!read_at(icon, 0, header, sizeof header) || !check_icon_header(header)) {
+// Copies size bytes from offset of the row area; false when the file ends before them.
+bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out) {
+  if (offset + size > icon.rows_size) {
     return false;
   }
-  off_t bitmap_position = u32_at(header + 18);
-  uint8_t bitmap[kBitmapHeaderSize];
-  if (!read_at(icon, bitmap_position, bitmap, sizeof bitmap)) {
-    return false;
-  }
-  IconImage found;
-  if (!check_bitmap_header(header, bitmap, &found)) {
-    return false;
-  }
-  uint8_t entries[kPaletteBytes];
-  off_t palette_position = bitmap_position + static_cast<off_t>(kBitmapHeaderSize);
-  if (!read_at(icon, palette_position, entries, sizeof entries)) {
-    return false;
-  }
-  set_palette(entries, &found);
-  set_row_layout(palette_position + static_cast<off_t>(kPaletteBytes), &found);
-  *image = found;
+  std::memcpy(out, icon.rows + offset, size);
   return true;
 }
 
-bool read_icon_row(int icon, const IconImage &image, int row, bool with_mask,
+}  // namespace
+
+bool open_icon(const char *name, IconStream *icon) {
+  int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return false;
+  }
+  icon->fd = fd;
+  icon->device = status.st_dev;
+  icon->inode = status.st_ino;
+  icon->rows_read = false;
+  return true;
+}
+
+void close_icon(IconStream *icon) {
+  if (icon->fd >= 0) {
+    close(icon->fd);
+    icon->fd = -1;
+  }
+}
+
+// The checks, in order: the header block, the bitmap header (all 40 bytes of it), the palette
+// (all 16 entries).
+bool read_icon_header(IconStream *icon, IconImage *image) {
+  uint8_t start[kIconHeaderSize + kBitmapAndPalette];
+  size_t got = read_up_to(icon->fd, 0, start, sizeof start);
+  if (got < kIconHeaderSize || !check_icon_header(start)) {
+    return false;
+  }
+  uint8_t elsewhere[kBitmapAndPalette];
+  size_t bitmap_got = 0;
+  const uint8_t *bitmap = find_bitmap(icon->fd, start, got, elsewhere, &bitmap_got);
+  IconImage found;
+  if (bitmap_got < kBitmapHeaderSize || !check_bitmap_header(start, bitmap, &found) ||
+      bitmap_got < kBitmapAndPalette) {
+    return false;
+  }
+  set_palette(bitmap + kBitmapHeaderSize, &found);
+  set_row_layout(static_cast<off_t>(u32_at(start + 18)) + static_cast<off_t>(kBitmapAndPalette),
+                 &found);
+  *image = found;
+  icon->rows_read = false;
+  return true;
+}
+
+bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_mask,
                    uint8_t colour[kColourRowBytes], uint8_t mask[kMaskRowBytes]) {
   if (row < 0 || row >= image.height) {
     return false;
   }
-  off_t rows_below = image.height - 1 - row;
-  off_t colour_rows = static_cast<off_t>(image.colour_row_length) * image.height;
-  if (with_mask) {
-    off_t mask_position =
-        image.palette_end + colour_rows + static_cast<off_t>(image.mask_row_stride) * rows_below;
-    if (!read_at(icon, mask_position, mask, static_cast<size_t>(image.mask_row_length))) {
-      return false;
-    }
+  if (!icon->rows_read) {
+    icon->rows_size = read_up_to(icon->fd, image.palette_end, icon->rows, row_area_size(image));
+    icon->rows_read = true;
   }
-  off_t colour_position = image.palette_end + image.colour_row_length * rows_below;
-  return read_at(icon, colour_position, colour, static_cast<size_t>(image.colour_row_length));
+  size_t rows_below = static_cast<size_t>(image.height - 1 - row);
+  size_t colour_rows = static_cast<size_t>(image.colour_row_length * image.height);
+  if (with_mask &&
+      !copy_rows(*icon, colour_rows + static_cast<size_t>(image.mask_row_stride) * rows_below,
+                 static_cast<size_t>(image.mask_row_length), mask)) {
+    return false;
+  }
+  return copy_rows(*icon, static_cast<size_t>(image.colour_row_length) * rows_below,
+                   static_cast<size_t>(image.colour_row_length), colour);
 }

@@ -15,16 +15,18 @@ namespace {
 // Opens the bytes as an icon file and reads its header.
 struct OpenedIcon {
   TempDir dir;
-  int icon = kNoIcon;
+  IconStream stream;
+  IconStream *icon = &stream;
   IconImage image;
+  bool opened = false;
   bool header_ok = false;
 
   explicit OpenedIcon(const std::vector<uint8_t> &bytes) {
     write_file(dir.file("i.ico"), bytes);
-    icon = open_icon(dir.file("i.ico").c_str());
-    header_ok = icon != kNoIcon && read_icon_header(icon, &image);
+    opened = open_icon(dir.file("i.ico").c_str(), &stream);
+    header_ok = opened && read_icon_header(&stream, &image);
   }
-  ~OpenedIcon() { close_icon(icon); }
+  ~OpenedIcon() { close_icon(&stream); }
 };
 
 struct LayoutCase {
@@ -158,7 +160,7 @@ TEST(ReadIconHeader, RefusesEveryFieldOutOfRule) {
       put_u32(bytes, c.offset, c.value);
     }
     OpenedIcon opened(bytes);
-    ASSERT_NE(opened.icon, kNoIcon);
+    ASSERT_TRUE(opened.opened);
     EXPECT_FALSE(opened.header_ok);
   }
 }
@@ -173,6 +175,40 @@ TEST(ReadIconHeader, RefusesAFileCutBeforeThePaletteEnds) {
   }
   OpenedIcon whole_palette(std::vector<uint8_t>(bytes.begin(), bytes.begin() + icon_field::kRows));
   EXPECT_TRUE(whole_palette.header_ok);
+}
+
+TEST(ReadIconHeader, FindsTheBitmapWhereverTheImagePositionSays) {
+  const IconFixture fixture = make_icon(32);
+  std::vector<uint8_t> usual = icon_bytes(fixture);
+  for (uint32_t gap : {1u, 8u, 300u}) {
+    SCOPED_TRACE(gap);
+    std::vector<uint8_t> bytes(usual.begin(), usual.begin() + icon_field::kBitmap);
+    bytes.insert(bytes.end(), gap, 0xEE);
+    bytes.insert(bytes.end(), usual.begin() + icon_field::kBitmap, usual.end());
+    put_u32(bytes, icon_field::kImagePosition, icon_field::kBitmap + gap);
+    OpenedIcon opened(bytes);
+    ASSERT_TRUE(opened.header_ok);
+    EXPECT_EQ(opened.image.palette[5].red, fixture.palette[5].red);
+    uint8_t colour[kColourRowBytes];
+    uint8_t mask[kMaskRowBytes];
+    ASSERT_TRUE(read_icon_row(opened.icon, opened.image, 0, true, colour, mask));
+    EXPECT_EQ(colour[0] >> 4, fixture.pixels[0]);
+  }
+}
+
+TEST(ReadIconRow, NeedsOnlyTheMaskBytesOfARowNotItsPadding) {
+  // 16 pixels wide: each mask row is 2 bytes of bits padded to 4. The top row is stored last.
+  std::vector<uint8_t> bytes = icon_bytes(make_icon(16));
+  bytes.resize(bytes.size() - 2);
+  OpenedIcon opened(bytes);
+  ASSERT_TRUE(opened.header_ok);
+  uint8_t colour[kColourRowBytes];
+  uint8_t mask[kMaskRowBytes];
+  EXPECT_TRUE(read_icon_row(opened.icon, opened.image, 0, true, colour, mask));
+  bytes.resize(bytes.size() - 1);
+  OpenedIcon shorter(bytes);
+  EXPECT_FALSE(read_icon_row(shorter.icon, shorter.image, 0, true, colour, mask));
+  EXPECT_TRUE(read_icon_row(shorter.icon, shorter.image, 1, true, colour, mask));
 }
 
 TEST(ReadIconRow, RefusesAShortRowAndReadsNoMaskUnlessAsked) {
@@ -203,7 +239,9 @@ TEST(OpenIcon, TakesOnlyRegularFiles) {
   for (const std::string &name :
        {dir.file("fifo"), dir.file("dir"), std::string("/dev/null"), dir.file("missing")}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(open_icon(name.c_str()), kNoIcon);
+    IconStream icon;
+    EXPECT_FALSE(open_icon(name.c_str(), &icon));
+    EXPECT_EQ(icon.fd, -1);
   }
 }
 

@@ -84,9 +84,9 @@ class Sweep {
     settings = Settings{};
     Console console = console_.take();
     IconImage image;
-    int icon = open_icon(icon_.c_str());
-    bool header_ok = read_icon_header(icon, &image);
-    close_icon(icon);
+    IconStream icon;
+    bool header_ok = open_icon(icon_.c_str(), &icon) && read_icon_header(&icon, &image);
+    close_icon(&icon);
     if (console.out == icon_ + kIcoError) {
       if (!header_ok && file_exists(gif_)) {
         report_ << what << ": a refused header left a GIF\n";
@@ -164,23 +164,22 @@ TEST(Robustness, AnIconCutOrReplacedAfterItsHeaderWasRead) {
   uint8_t colour[kColourRowBytes];
   uint8_t mask[kMaskRowBytes];
 
-  int icon = open_icon(path.c_str());
+  IconStream icon;
   IconImage image;
-  ASSERT_TRUE(read_icon_header(icon, &image));
+  ASSERT_TRUE(open_icon(path.c_str(), &icon) && read_icon_header(&icon, &image));
   ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(icon_field::kRows + 100)), 0);
-  EXPECT_TRUE(read_icon_row(icon, image, 31, false, colour, mask));  // the first row stored
-  EXPECT_FALSE(read_icon_row(icon, image, 0, false, colour, mask));
-  close_icon(icon);
+  EXPECT_TRUE(read_icon_row(&icon, image, 31, false, colour, mask));  // the first row stored
+  EXPECT_FALSE(read_icon_row(&icon, image, 0, false, colour, mask));
+  close_icon(&icon);
 
   // A new file moved over the name: the open icon is still the old one.
   write_file(path, icon_bytes(fixture));
-  icon = open_icon(path.c_str());
-  ASSERT_TRUE(read_icon_header(icon, &image));
+  ASSERT_TRUE(open_icon(path.c_str(), &icon) && read_icon_header(&icon, &image));
   write_file(dir.file("other"), std::vector<uint8_t>(10, 0));
   ASSERT_EQ(rename(dir.file("other").c_str(), path.c_str()), 0);
-  ASSERT_TRUE(read_icon_row(icon, image, 0, false, colour, mask));
+  ASSERT_TRUE(read_icon_row(&icon, image, 0, false, colour, mask));
   EXPECT_EQ(colour[0] >> 4, fixture.pixels[0]);
-  close_icon(icon);
+  close_icon(&icon);
 }
 
 }  // namespace

@@ -1,0 +1,319 @@
+// Whole-process batch runs of the converter beside the floor of the same work: what no
+// converter can avoid (read each icon, create its GIF beside it, write that many bytes,
+// close) and, for the magnified icons, giflib's own encoding of the finished rasters.
+// Prints the median of several runs and the ratios; never fails on a slow machine.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gif_lib.h>
+
+#include "cli/settings.h"
+#include "tests/icon_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+struct Batch {
+  std::vector<std::string> icons;
+  std::vector<std::string> gifs;
+  std::vector<std::string> switches;
+};
+
+struct Measure {
+  double seconds = 0;
+};
+
+IconFixture masked(int side, int variant) {
+  IconFixture icon = make_icon(side);
+  for (size_t i = 0; i < icon.pixels.size(); ++i) {
+    icon.pixels[i] = static_cast<uint8_t>((icon.pixels[i] + variant) % 16);
+    icon.mask.push_back(static_cast<uint8_t>((i + static_cast<size_t>(variant)) % 5 == 0));
+  }
+  return icon;
+}
+
+std::string gif_name(const std::string &icon) {
+  return icon.substr(0, icon.size() - 4) + ".GIF";
+}
+
+Batch make_batch(const std::string &folder, const std::string &prefix, int count,
+                 const std::vector<int> &sides) {
+  std::filesystem::create_directories(folder);
+  Batch batch;
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/%s%05d.ico", folder.c_str(), prefix.c_str(), i);
+    write_file(name, icon_bytes(masked(sides[static_cast<size_t>(i) % sides.size()], i % 4)));
+    batch.icons.push_back(name);
+    batch.gifs.push_back(gif_name(name));
+  }
+  return batch;
+}
+
+void remove_gifs(const Batch &batch) {
+  for (const std::string &gif : batch.gifs) {
+    unlink(gif.c_str());
+  }
+}
+
+// Runs work in a child process and measures it from fork to exit.
+Measure in_child(const std::function<void()> &work) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  waitpid(child, nullptr, 0);
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return Measure{took.count()};
+}
+
+std::vector<std::string> converter_arguments(const std::string &program, const Batch &batch) {
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), batch.switches.begin(), batch.switches.end());
+  args.insert(args.end(), batch.icons.begin(), batch.icons.end());
+  return args;
+}
+
+[[noreturn]] void exec_without_terminal(std::vector<std::string> &args) {
+  std::vector<char *> argv;
+  for (std::string &arg : args) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  setsid();  // no terminal: no screen to clear, no key to wait for
+  int null = open("/dev/null", O_RDWR);
+  dup2(null, STDIN_FILENO);
+  dup2(null, STDOUT_FILENO);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+Measure run_converter(const std::string &program, const Batch &batch) {
+  remove_gifs(batch);
+  std::vector<std::string> args = converter_arguments(program, batch);
+  return in_child([&] { exec_without_terminal(args); });
+}
+
+// A child forked from this large process would count its pages as its own peak: the
+// converter is started from a small launcher (this program again) that reports its peak.
+long converter_peak_kb(const std::string &program, const Batch &batch) {
+  remove_gifs(batch);
+  std::vector<std::string> args = converter_arguments(program, batch);
+  args.insert(args.begin(), {"/proc/self/exe", "--launch"});
+  int result[2];
+  if (pipe(result) != 0) {
+    return -1;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(result[1], 3);
+    std::vector<char *> argv;
+    for (std::string &arg : args) {
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
+  }
+  close(result[1]);
+  long peak = -1;
+  if (read(result[0], &peak, sizeof peak) != sizeof peak) {
+    peak = -1;
+  }
+  close(result[0]);
+  waitpid(child, nullptr, 0);
+  return peak;
+}
+
+int launch(int argc, char **argv) {
+  std::vector<std::string> args(argv + 2, argv + argc);
+  pid_t child = fork();
+  if (child == 0) {
+    exec_without_terminal(args);
+  }
+  rusage usage = {};
+  wait4(child, nullptr, 0, &usage);
+  long peak = usage.ru_maxrss;
+  return write(3, &peak, sizeof peak) == sizeof peak ? 0 : 1;
+}
+
+void read_icon(const std::string &name, std::vector<char> *buffer) {
+  int fd = open(name.c_str(), O_RDONLY);
+  for (ssize_t got; (got = read(fd, buffer->data(), buffer->size())) > 0;) {
+  }
+  close(fd);
+}
+
+// The floor: read the icon, create the GIF beside it with as many bytes as the converter's.
+Measure run_copy_floor(const Batch &batch, const std::vector<size_t> &sizes) {
+  remove_gifs(batch);
+  return in_child([&] {
+    std::vector<char> buffer(65536);
+    for (size_t i = 0; i < batch.icons.size(); ++i) {
+      read_icon(batch.icons[i], &buffer);
+      int out = open(batch.gifs[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (write(out, buffer.data(), sizes[i]) < 0) {
+        _exit(1);
+      }
+      close(out);
+    }
+  });
+}
+
+// The floor for magnified icons: read the icon, then giflib encodes the finished raster.
+Measure run_gif_floor(const Batch &batch, const std::vector<DecodedGif> &rasters) {
+  remove_gifs(batch);
+  return in_child([&] {
+    std::vector<char> buffer(65536);
+    for (size_t i = 0; i < batch.icons.size(); ++i) {
+      read_icon(batch.icons[i], &buffer);
+      const DecodedGif &raster = rasters[i];
+      GifColorType colours[16];
+      for (int c = 0; c < 16; ++c) {
+        colours[c] = GifColorType{raster.palette[static_cast<size_t>(c)].red,
+                                  raster.palette[static_cast<size_t>(c)].green,
+                                  raster.palette[static_cast<size_t>(c)].blue};
+      }
+      ColorMapObject map = {16, 4, false, colours};
+      int error = 0;
+      int out = open(batch.gifs[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      GifFileType *gif = EGifOpenFileHandle(out, &error);
+      std::vector<GifPixelType> pixels(raster.pixels.begin(), raster.pixels.end());
+      EGifPutScreenDesc(gif, raster.width, raster.height, 2, raster.background, &map);
+      EGifPutImageDesc(gif, 0, 0, raster.width, raster.height, false, nullptr);
+      EGifPutLine(gif, pixels.data(), raster.width * raster.height);
+      EGifPutComment(gif, raster.comments[0].c_str());
+      EGifCloseFile(gif, &error);
+    }
+  });
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void compare(const char *name, int runs, const std::function<Measure()> &converter,
+             const char *floor_name, const std::function<Measure()> &floor) {
+  std::vector<double> converter_times;
+  std::vector<double> floor_times;
+  for (int run = 0; run < runs; ++run) {
+    converter_times.push_back(converter().seconds);
+    floor_times.push_back(floor().seconds);
+  }
+  double c = median(converter_times);
+  double f = median(floor_times);
+  std::printf("%-34s converter %8.1f ms   %-16s %8.1f ms   ratio %.3f\n", name, c * 1e3, floor_name,
+              f * 1e3, c / f);
+}
+
+// The converter's GIFs, decoded: the finished rasters that giflib's own encoding is fed.
+std::vector<DecodedGif> decoded(const Batch &batch) {
+  std::vector<DecodedGif> rasters;
+  for (const std::string &gif : batch.gifs) {
+    rasters.push_back(decode_gif(gif));
+    if (!rasters.back().ok || rasters.back().comments.empty()) {
+      std::fprintf(stderr, "%s is not a GIF the converter wrote\n", gif.c_str());
+      std::exit(1);
+    }
+  }
+  return rasters;
+}
+
+std::vector<size_t> gif_sizes(const Batch &batch) {
+  std::vector<size_t> sizes;
+  for (const std::string &gif : batch.gifs) {
+    struct stat status;
+    sizes.push_back(stat(gif.c_str(), &status) == 0 ? static_cast<size_t>(status.st_size) : 0);
+  }
+  return sizes;
+}
+
+std::string program_next_to(const char *self) {
+  std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
+  (void)self;
+  return (here.parent_path() / "korvane").string();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc > 1 && std::string(argv[1]) == "--launch") {
+    return launch(argc, argv);
+  }
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::string program = program_next_to(argv[0]);
+  const char *tmp = std::getenv("TMPDIR");
+  const std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/korvane-bench";
+  std::filesystem::remove_all(root);
+  std::printf("converter %s, files in %s, median of %d runs\n", program.c_str(), root.c_str(),
+              runs);
+
+  Batch mixed = make_batch(root + "/mixed", "m", 2000, {16, 32, 64});
+  run_converter(program, mixed);  // warm the caches, learn the GIFs
+  const std::vector<size_t> mixed_sizes = gif_sizes(mixed);
+  const std::vector<DecodedGif> mixed_rasters = decoded(mixed);
+  compare(
+      "2,000 mixed icons at -m1", runs, [&] { return run_converter(program, mixed); },
+      "read+write floor", [&] { return run_copy_floor(mixed, mixed_sizes); });
+  compare(
+      "", runs, [&] { return run_converter(program, mixed); }, "+ giflib encoding",
+      [&] { return run_gif_floor(mixed, mixed_rasters); });
+
+  Batch mapped = mixed;
+  mapped.switches = {"-t0", "-c5", "-b3"};
+  run_converter(program, mapped);
+  const std::vector<size_t> mapped_sizes = gif_sizes(mapped);
+  const std::vector<DecodedGif> mapped_rasters = decoded(mapped);
+  compare(
+      "the same with -t0 -c5 -b3", runs, [&] { return run_converter(program, mapped); },
+      "read+write floor", [&] { return run_copy_floor(mapped, mapped_sizes); });
+  compare(
+      "", runs, [&] { return run_converter(program, mapped); }, "+ giflib encoding",
+      [&] { return run_gif_floor(mapped, mapped_rasters); });
+
+  Batch big = make_batch(root + "/big", "b", 200, {64});
+  big.switches = {"-m16"};
+  run_converter(program, big);
+  const std::vector<DecodedGif> big_rasters = decoded(big);
+  compare(
+      "200 icons 64x64 at -m16", runs, [&] { return run_converter(program, big); },
+      "giflib encoding", [&] { return run_gif_floor(big, big_rasters); });
+
+  // An unknown switch first: the same argument list, which the kernel hands over, but no file
+  // converted. What converting adds on top of that must not grow with the number of files.
+  Batch few = make_batch(root + "/few", "f", 10, {16, 32, 64});
+  Batch many = make_batch(root + "/many", "n", 10000, {16, 32, 64});
+  Batch few_unread = few;
+  Batch many_unread = many;
+  few_unread.switches = many_unread.switches = {"-x"};
+  long few_peak = converter_peak_kb(program, few);
+  long many_peak = converter_peak_kb(program, many);
+  long few_base = converter_peak_kb(program, few_unread);
+  long many_base = converter_peak_kb(program, many_unread);
+  std::printf(
+      "peak memory (max RSS), 10 files    %6ld KiB; converting adds %ld KiB to the same "
+      "arguments unread\n",
+      few_peak, few_peak - few_base);
+  std::printf(
+      "peak memory (max RSS), 10,000      %6ld KiB; converting adds %ld KiB to the same "
+      "arguments unread\n",
+      many_peak, many_peak - many_base);
+  std::filesystem::remove_all(root);
+  return 0;
+}
