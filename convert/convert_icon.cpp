@@ -55,6 +55,7 @@ bool put_descriptors(GifFileType *gif, const IconImage &image) {
 Outcome put_rows(GifFileType *gif, IconStream *icon, const IconImage &image) {
   const bool with_mask = settings.transparent_colour != -1;
   const int line_length = image.width * settings.magnification;
+  const PixelMap map = make_pixel_map(settings);
   uint8_t colour[kColourRowBytes];
   uint8_t mask[kMaskRowBytes];
   GifPixelType line[kMaxLineBytes];
@@ -62,7 +63,7 @@ Outcome put_rows(GifFileType *gif, IconStream *icon, const IconImage &image) {
     if (!read_icon_row(icon, image, row, with_mask, colour, mask)) {
       return Outcome::kIconError;
     }
-    map_row(colour, mask, image.width, settings, line);
+    map_row(map, colour, mask, image.width, line);
     for (int copy = 0; copy < settings.magnification; ++copy) {
       if (EGifPutLine(gif, line, line_length) != GIF_OK) {
         return Outcome::kGifError;

@@ -2,43 +2,57 @@
 
 #include <cstring>
 
-namespace {
-
-bool is_masked(const uint8_t *mask, int x) {
-  return (mask[x / 8] & (0x80 >> (x % 8))) != 0;
-}
-
-// A pixel of the output line as an M-wide block; at magnification 1, a single store.
-void put_block(uint8_t *at, uint8_t index, size_t block) {
-  if (block == 1) {
-    *at = index;
-  } else {
-    std::memset(at, index, block);
-  }
-}
-
-}  // namespace
-
-void map_row(const uint8_t *colour, const uint8_t *mask, int width, const Settings &settings,
-             uint8_t *line) {
+PixelMap make_pixel_map(const Settings &settings) {
+  PixelMap map;
   uint8_t index[16];
   for (int i = 0; i < 16; ++i) {
     index[i] = settings.convert_colour == i ? static_cast<uint8_t>(settings.background)
                                             : static_cast<uint8_t>(i);
   }
-  const size_t block = static_cast<size_t>(settings.magnification);
-  const bool transparency = settings.transparent_colour != -1;
-  const uint8_t transparent = static_cast<uint8_t>(settings.transparent_colour);
-  for (int x = 0; x < width; x += 2) {
-    uint8_t left = index[colour[x / 2] >> 4];
-    uint8_t right = index[colour[x / 2] & 0x0F];
-    if (transparency && is_masked(mask, x)) {
-      left = transparent;
+  for (int byte = 0; byte < 256; ++byte) {
+    map.pair[byte][0] = index[byte >> 4];
+    map.pair[byte][1] = index[byte & 0x0F];
+  }
+  map.magnification = static_cast<size_t>(settings.magnification);
+  map.transparent = settings.transparent_colour;
+  return map;
+}
+
+namespace {
+
+void put_colours(const PixelMap &map, const uint8_t *colour, int bytes, uint8_t *line) {
+  const size_t m = map.magnification;
+  if (m == 1) {
+    for (int i = 0; i < bytes; ++i) {
+      std::memcpy(line + 2 * i, map.pair[colour[i]], 2);
     }
-    if (transparency && is_masked(mask, x + 1)) {
-      right = transparent;
+    return;
+  }
+  for (int i = 0; i < bytes; ++i) {
+    std::memset(line + 2 * static_cast<size_t>(i) * m, map.pair[colour[i]][0], m);
+    std::memset(line + (2 * static_cast<size_t>(i) + 1) * m, map.pair[colour[i]][1], m);
+  }
+}
+
+// Most mask bytes are 0 (nothing transparent there) and cost one test each.
+void put_transparency(const PixelMap &map, const uint8_t *mask, int bytes, uint8_t *line) {
+  const size_t m = map.magnification;
+  for (int i = 0; i < bytes; ++i) {
+    for (int bit = 0; mask[i] != 0 && bit < 8; ++bit) {
+      if ((mask[i] & (0x80 >> bit)) != 0) {
+        std::memset(line + (8 * static_cast<size_t>(i) + static_cast<size_t>(bit)) * m,
+                    map.transparent, m);
+      }
     }
-    put_block(line + static_cast<size_t>(x) * block, left, block);
-    put_block(line + static_cast<size_t>(x + 1) * block, right, block);
+  }
+}
+
+}  // namespace
+
+void map_row(const PixelMap &map, const uint8_t *colour, const uint8_t *mask, int width,
+             uint8_t *line) {
+  put_colours(map, colour, width / 2, line);
+  if (map.transparent != -1) {
+    put_transparency(map, mask, width / 8, line);
   }
 }

@@ -9,10 +9,20 @@
 // The widest output line: 64 icon pixels at magnification 16, one colour index per byte.
 constexpr size_t kMaxLineBytes = 1024;
 
+// What the settings make of the icon's pixels, worked out once for an image: for each byte of
+// a colour row, the indices of its left and right pixel after the colour replacement.
+struct PixelMap {
+  uint8_t pair[256][2];
+  size_t magnification;
+  int transparent;  // the index for masked pixels, or -1
+};
+
+PixelMap make_pixel_map(const Settings &settings);
+
 // Turns one icon row of width pixels (colour: two pixels per byte, high nibble first; mask:
-// one bit per pixel, highest bit first) into width x magnification colour indices, applying
-// the colour replacement and then the transparency of the settings.
-void map_row(const uint8_t *colour, const uint8_t *mask, int width, const Settings &settings,
+// one bit per pixel, highest bit first) into width x magnification colour indices. Masked
+// pixels take the transparent index, whatever the colour replacement made of them.
+void map_row(const PixelMap &map, const uint8_t *colour, const uint8_t *mask, int width,
              uint8_t *line);
 
 #endif
