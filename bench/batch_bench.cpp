@@ -33,7 +33,8 @@ struct Batch {
 };
 
 struct Measure {
-  double seconds = 0;
+  double cpu = 0;   // user and system time of the process, seconds
+  double wall = 0;  // from fork to exit, seconds
 };
 
 IconFixture masked(int side, int variant) {
@@ -77,9 +78,11 @@ Measure in_child(const std::function<void()> &work) {
     work();
     _exit(0);
   }
-  waitpid(child, nullptr, 0);
+  rusage usage = {};
+  wait4(child, nullptr, 0, &usage);
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return Measure{took.count()};
+  auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return Measure{seconds(usage.ru_utime) + seconds(usage.ru_stime), took.count()};
 }
 
 std::vector<std::string> converter_arguments(const std::string &program, const Batch &batch) {
@@ -193,10 +196,11 @@ Measure run_gif_floor(const Batch &batch, const std::vector<DecodedGif> &rasters
       int error = 0;
       int out = open(batch.gifs[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
       GifFileType *gif = EGifOpenFileHandle(out, &error);
-      std::vector<GifPixelType> pixels(raster.pixels.begin(), raster.pixels.end());
+      // EGifPutLine masks the pixels to 4 bits in place, which leaves these as they are.
+      GifPixelType *pixels = const_cast<GifPixelType *>(raster.pixels.data());
       EGifPutScreenDesc(gif, raster.width, raster.height, 2, raster.background, &map);
       EGifPutImageDesc(gif, 0, 0, raster.width, raster.height, false, nullptr);
-      EGifPutLine(gif, pixels.data(), raster.width * raster.height);
+      EGifPutLine(gif, pixels, raster.width * raster.height);
       EGifPutComment(gif, raster.comments[0].c_str());
       EGifCloseFile(gif, &error);
     }
@@ -208,18 +212,23 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Runs both in turn, again and again, and prints the medians of their CPU times (wall times in
+// brackets) and the median of the ratios of each pair, which run close together in time.
 void compare(const char *name, int runs, const std::function<Measure()> &converter,
              const char *floor_name, const std::function<Measure()> &floor) {
-  std::vector<double> converter_times;
-  std::vector<double> floor_times;
+  std::vector<double> converter_cpu, converter_wall, floor_cpu, floor_wall, ratios;
   for (int run = 0; run < runs; ++run) {
-    converter_times.push_back(converter().seconds);
-    floor_times.push_back(floor().seconds);
+    Measure c = converter();
+    Measure f = floor();
+    converter_cpu.push_back(c.cpu);
+    converter_wall.push_back(c.wall);
+    floor_cpu.push_back(f.cpu);
+    floor_wall.push_back(f.wall);
+    ratios.push_back(c.cpu / f.cpu);
   }
-  double c = median(converter_times);
-  double f = median(floor_times);
-  std::printf("%-34s converter %8.1f ms   %-16s %8.1f ms   ratio %.3f\n", name, c * 1e3, floor_name,
-              f * 1e3, c / f);
+  std::printf("%-24s converter %7.1f ms (%7.1f)   %-17s %7.1f ms (%7.1f)   ratio %.3f\n", name,
+              median(converter_cpu) * 1e3, median(converter_wall) * 1e3, floor_name,
+              median(floor_cpu) * 1e3, median(floor_wall) * 1e3, median(ratios));
 }
 
 // The converter's GIFs, decoded: the finished rasters that giflib's own encoding is fed.
@@ -261,15 +270,18 @@ int main(int argc, char **argv) {
   const char *tmp = std::getenv("TMPDIR");
   const std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/korvane-bench";
   std::filesystem::remove_all(root);
-  std::printf("converter %s, files in %s, median of %d runs\n", program.c_str(), root.c_str(),
-              runs);
+  std::printf("converter %s, files in %s\n", program.c_str(), root.c_str());
+  std::printf(
+      "CPU time (user + system) of each process, median of %d runs, wall time in "
+      "brackets; the ratio is the median of the runs' ratios\n",
+      runs);
 
   Batch mixed = make_batch(root + "/mixed", "m", 2000, {16, 32, 64});
   run_converter(program, mixed);  // warm the caches, learn the GIFs
   const std::vector<size_t> mixed_sizes = gif_sizes(mixed);
   const std::vector<DecodedGif> mixed_rasters = decoded(mixed);
   compare(
-      "2,000 mixed icons at -m1", runs, [&] { return run_converter(program, mixed); },
+      "2,000 mixed icons, -m1", runs, [&] { return run_converter(program, mixed); },
       "read+write floor", [&] { return run_copy_floor(mixed, mixed_sizes); });
   compare(
       "", runs, [&] { return run_converter(program, mixed); }, "+ giflib encoding",
@@ -281,7 +293,7 @@ int main(int argc, char **argv) {
   const std::vector<size_t> mapped_sizes = gif_sizes(mapped);
   const std::vector<DecodedGif> mapped_rasters = decoded(mapped);
   compare(
-      "the same with -t0 -c5 -b3", runs, [&] { return run_converter(program, mapped); },
+      "the same, -t0 -c5 -b3", runs, [&] { return run_converter(program, mapped); },
       "read+write floor", [&] { return run_copy_floor(mapped, mapped_sizes); });
   compare(
       "", runs, [&] { return run_converter(program, mapped); }, "+ giflib encoding",
@@ -292,8 +304,8 @@ int main(int argc, char **argv) {
   run_converter(program, big);
   const std::vector<DecodedGif> big_rasters = decoded(big);
   compare(
-      "200 icons 64x64 at -m16", runs, [&] { return run_converter(program, big); },
-      "giflib encoding", [&] { return run_gif_floor(big, big_rasters); });
+      "200 64x64 icons, -m16", runs, [&] { return run_converter(program, big); }, "giflib encoding",
+      [&] { return run_gif_floor(big, big_rasters); });
 
   // An unknown switch first: the same argument list, which the kernel hands over, but no file
   // converted. What converting adds on top of that must not grow with the number of files.
