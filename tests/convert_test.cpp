@@ -365,17 +365,8 @@ TEST(ProcessArguments, ConvertsEachFileWithTheSwitchesBeforeIt) {
   for (const char *name : {"a.ico", "b.ico", "c.ico"}) {
     write_file(dir.file(name), icon_bytes(make_icon(16)));
   }
-  std::vector<std::string> args = {"korvane", dir.file("a.ico"), "-m2", "-b3", dir.file("b.ico"),
-                                   "-x",      dir.file("c.ico")};
-  std::vector<char *> argv;
-  for (std::string &arg : args) {
-    argv.push_back(arg.data());
-  }
-  scanner = ScannerState{};
-  settings = Settings{};
-  Console console =
-      capture_console([&] { process_arguments(static_cast<int>(argv.size()), argv.data()); });
-  settings = Settings{};
+  Console console = run_arguments(
+      {"korvane", dir.file("a.ico"), "-m2", "-b3", dir.file("b.ico"), "-x", dir.file("c.ico")});
   EXPECT_EQ(console.out, dir.file("a.ico") + " => " + dir.file("a.GIF") + "\n" + dir.file("b.ico") +
                              " => " + dir.file("b.GIF") + "\n");
   DecodedGif a = decode_gif(dir.file("a.GIF"));

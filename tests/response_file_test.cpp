@@ -48,8 +48,8 @@ IconFixture test_icon() {
   return icon;
 }
 
-// Runs the arguments in dir and returns the console output.
-std::string run_arguments(const TempDir &dir, const std::vector<const char *> &args) {
+// Runs the arguments with the names of response files and icons made paths in dir.
+std::string run_in(const TempDir &dir, const std::vector<const char *> &args) {
   std::vector<std::string> full = {"korvane"};
   for (const char *arg : args) {
     std::string text = arg;
@@ -57,16 +57,7 @@ std::string run_arguments(const TempDir &dir, const std::vector<const char *> &a
                    : text.find(".ico") != std::string::npos ? dir.file(text)
                                                             : text);
   }
-  std::vector<char *> argv;
-  for (std::string &arg : full) {
-    argv.push_back(arg.data());
-  }
-  scanner = ScannerState{};
-  settings = Settings{};
-  Console console =
-      capture_console([&] { process_arguments(static_cast<int>(argv.size()), argv.data()); });
-  settings = Settings{};
-  return console.out;
+  return run_arguments(full).out;
 }
 
 void check_conversion(const TempDir &dir, const Converted &expected, const std::string &out) {
@@ -187,7 +178,7 @@ TEST(ResponseFiles, SetTheSwitchesForTheIconsNamedAfterThem) {
     for (const ResponseFile &file : c.files) {
       write_file(dir.file(file.name), std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()));
     }
-    std::string out = run_arguments(dir, c.args);
+    std::string out = run_in(dir, c.args);
     for (const Converted &expected : c.expected) {
       check_conversion(dir, expected, out);
     }

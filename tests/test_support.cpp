@@ -70,6 +70,19 @@ Console capture_console(const std::function<void()> &work) {
   return Console{read_text(dir.file("out")), read_text(dir.file("err"))};
 }
 
+Console run_arguments(std::vector<std::string> args) {
+  std::vector<char *> argv;
+  for (std::string &arg : args) {
+    argv.push_back(arg.data());
+  }
+  scanner = ScannerState{};
+  settings = Settings{};
+  Console console =
+      capture_console([&] { process_arguments(static_cast<int>(argv.size()), argv.data()); });
+  settings = Settings{};
+  return console;
+}
+
 namespace {
 
 void read_comments(const ExtensionBlock *blocks, int count, std::vector<std::string> *comments) {

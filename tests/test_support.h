@@ -33,6 +33,10 @@ struct Console {
 // Runs work with standard output and standard error sent to files, and returns what it wrote.
 Console capture_console(const std::function<void()> &work);
 
+// Runs the argument scan over args (the program name first) from fresh settings and scanner
+// state, converting as the run loop does, and returns what it wrote.
+Console run_arguments(std::vector<std::string> args);
+
 struct DecodedGif {
   bool ok = false;
   std::string signature;  // the first six bytes
