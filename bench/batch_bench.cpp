@@ -178,7 +178,7 @@ Measure run_copy_floor(const Batch &batch, const std::vector<size_t> &sizes) {
   });
 }
 
-// The floor for magnified icons: read the icon, then giflib encodes the finished raster.
+// The floor with encoding: read the icon, then giflib encodes the finished raster.
 Measure run_gif_floor(const Batch &batch, const std::vector<DecodedGif> &rasters) {
   remove_gifs(batch);
   return in_child([&] {
@@ -253,9 +253,9 @@ std::vector<size_t> gif_sizes(const Batch &batch) {
   return sizes;
 }
 
-std::string program_next_to(const char *self) {
+// The converter built beside this benchmark.
+std::string converter_path() {
   std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
-  (void)self;
   return (here.parent_path() / "korvane").string();
 }
 
@@ -266,7 +266,7 @@ int main(int argc, char **argv) {
     return launch(argc, argv);
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const std::string program = program_next_to(argv[0]);
+  const std::string program = converter_path();
   const char *tmp = std::getenv("TMPDIR");
   const std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/korvane-bench";
   std::filesystem::remove_all(root);
