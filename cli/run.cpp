@@ -2,9 +2,11 @@
 
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
+#include "convert/run_gifs.h"
 #include "platform/terminal.h"
 
 void process_arguments(int argc, char *const *argv) {
+  forget_run_gifs();
   for (;;) {
     const char *value = nullptr;
     ScanResult result = scan_next(argc, argv, kSwitchLetters, &value);

@@ -7,8 +7,8 @@
 
 #include "cli/settings.h"
 #include "convert/output_file.h"
-#include "convert/output_name.h"
 #include "convert/pixel_map.h"
+#include "convert/shown_name.h"
 #include "icon/icon_image.h"
 
 namespace {
@@ -100,7 +100,9 @@ void write_gif(GifFileType *gif, IconStream *icon, const IconImage &image,
   } else if (!closed) {
     report_gif_failure(close_code);
   } else {
-    std::printf(" => %s\n", name.c_str());
+    std::fputs(" => ", stdout);
+    print_name(name.c_str());
+    std::fputs("\n", stdout);
   }
 }
 
@@ -110,9 +112,9 @@ void convert_open_icon(IconStream *icon, const char *name) {
     report_icon_error();
     return;
   }
-  std::string gif_name = output_name(name);
+  std::string gif_name;
   int error = E_GIF_SUCCEEDED;
-  GifFileType *gif = create_gif(gif_name.c_str(), *icon, &error);
+  GifFileType *gif = create_gif(name, *icon, &gif_name, &error);
   if (gif == nullptr) {
     report_gif_failure(error);
     return;
@@ -130,7 +132,8 @@ void convert_icon(const char *name) {
   if (!open_icon(name, &icon)) {
     return;
   }
-  std::printf("%s%s", name, settings.dump_palette ? ":\n" : "");
+  print_name(name);
+  std::fputs(settings.dump_palette ? ":\n" : "", stdout);
   convert_open_icon(&icon, name);
   close_icon(&icon);
 }

@@ -1,13 +1,20 @@
+// Creating the GIF beside its icon, under a name no other GIF of the run has.
 #ifndef KORVANE_CONVERT_OUTPUT_FILE_H
 #define KORVANE_CONVERT_OUTPUT_FILE_H
+
+#include <string>
 
 #include <gif_lib.h>
 
 #include "icon/icon_image.h"
 
-// Creates or replaces the GIF file name, with mode 0666 less the umask, and opens it for
-// giflib. A name that is not a regular file, or that is the icon being read, is refused
-// untouched. On failure returns nullptr with giflib's error code.
-GifFileType *create_gif(const char *name, const IconStream &icon, int *error);
+// Creates or replaces the GIF for the icon named icon_name, with mode 0666 less the umask, and
+// opens it for giflib. The GIF gets the icon's base name cut to 8 characters, or the whole base
+// name when this run has already made a GIF of another icon under the short one. A name that
+// is not a regular file, a symbolic link, the icon itself, or a GIF of another icon of this
+// run is refused untouched. On success *gif_name is the name used; on failure returns nullptr
+// with giflib's error code.
+GifFileType *create_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
+                        int *error);
 
 #endif

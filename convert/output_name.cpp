@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr size_t kBaseNameCharacters = 8;
-
 bool is_utf8_continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -33,7 +31,7 @@ std::string_view without_leading_spaces(std::string_view name) {
 
 }  // namespace
 
-std::string output_name(const char *input) {
+std::string output_name(const char *input, size_t base_characters) {
   std::string_view name = without_leading_spaces(input);
   size_t drive = name.size() >= 2 && name[1] == ':' ? 2 : 0;
   size_t separator = name.find_last_of("/\\");
@@ -42,7 +40,7 @@ std::string output_name(const char *input) {
   std::string_view final_component = name.substr(final_start);
   std::string_view base = final_component.substr(0, final_component.rfind('.'));
   std::string result(name.substr(0, final_start));
-  result += first_characters(base, kBaseNameCharacters);
+  result += first_characters(base, base_characters);
   result += ".GIF";
   return result;
 }

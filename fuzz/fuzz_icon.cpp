@@ -12,6 +12,7 @@
 
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
+#include "convert/run_gifs.h"
 #include "icon/icon_image.h"
 
 namespace {
@@ -90,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   write_icon(icon_path, data + 2, size - 2);
   unlink(gif_path.c_str());
   settings = choose(data[0], data[1]);
+  forget_run_gifs();  // each input is a run of its own
   convert_icon(icon_path.c_str());
   std::fflush(stdout);
   IconImage image;

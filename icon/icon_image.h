@@ -28,6 +28,16 @@ struct IconImage {
   off_t palette_end = 0;      // where the colour rows begin
 };
 
+// Which file an open file is, whatever names lead to it.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+inline bool same_file(const FileId &a, const FileId &b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 // The colour rows and mask rows of the largest image: 64 rows of 32 bytes and of 8.
 constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 
@@ -35,8 +45,7 @@ constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 // file that ends early is still refused at the row that is missing.
 struct IconStream {
   int fd = -1;
-  dev_t device = 0;
-  ino_t inode = 0;
+  FileId id;
   bool rows_read = false;
   size_t rows_size = 0;  // how much of the row area the file holds
   uint8_t rows[kRowAreaBytes];

@@ -169,8 +169,7 @@ bool open_icon(const char *name, IconStream *icon) {
     return false;
   }
   icon->fd = fd;
-  icon->device = status.st_dev;
-  icon->inode = status.st_ino;
+  icon->id = FileId{status.st_dev, status.st_ino};
   icon->rows_read = false;
   return true;
 }

@@ -5,13 +5,24 @@
 
 #include "platform/terminal.h"
 
+namespace {
+
+bool stdout_is_terminal = false;
+
+}  // namespace
+
 void configure_output_streams() {
-  if (isatty(STDOUT_FILENO)) {
+  stdout_is_terminal = isatty(STDOUT_FILENO) != 0;
+  if (stdout_is_terminal) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
   } else {
     std::setvbuf(stdout, nullptr, _IOFBF, 512);
   }
   std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+bool output_is_terminal() {
+  return stdout_is_terminal;
 }
 
 void clear_screen() {

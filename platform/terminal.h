@@ -14,6 +14,9 @@ constexpr uint16_t kNoTerminalKey = 0x1C0D;
 // unbuffered. Must run before anything is written.
 void configure_output_streams();
 
+// True when configure_output_streams found standard output to be a terminal.
+bool output_is_terminal();
+
 // Clears the terminal's screen and homes the cursor; does nothing without a terminal.
 void clear_screen();
 

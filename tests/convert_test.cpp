@@ -11,6 +11,7 @@
 
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
+#include "convert/run_gifs.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"
 
@@ -21,6 +22,7 @@ const std::string kIcoError = " => [ICO read error - perhaps not \"common\" ICO 
 
 Console convert_with(const Settings &chosen, const std::string &path) {
   settings = chosen;
+  forget_run_gifs();
   Console console = capture_console([&] { convert_icon(path.c_str()); });
   settings = Settings{};
   return console;
@@ -284,6 +286,7 @@ Console convert_under_size_limit(const std::string &path, const Settings &chosen
     rlimit size = {limit, limit};
     setrlimit(RLIMIT_FSIZE, &size);
     settings = chosen;
+    forget_run_gifs();
     convert_icon(path.c_str());
     std::fflush(stdout);
     _exit(0);

@@ -38,7 +38,20 @@ TEST(OutputName, ReplacesTheExtensionAndKeepsTheDirectory) {
   };
   for (const NameCase &c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(output_name(c.input), c.output);
+    EXPECT_EQ(output_name(c.input, kShortBaseName), c.output);
+  }
+}
+
+TEST(OutputName, CanKeepTheWholeBaseName) {
+  const NameCase cases[] = {
+      {"gcdef_10002.ico", "gcdef_10002.GIF"},
+      {"icons/longfilename", "icons/longfilename.GIF"},
+      {"dir.x/a.b.ico", "dir.x/a.b.GIF"},
+      {"x.ic", "x.GIF"},
+  };
+  for (const NameCase &c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(output_name(c.input, kWholeBaseName), c.output);
   }
 }
 
@@ -46,7 +59,7 @@ TEST(OutputName, KeepsADirectoryPartOfAnyLength) {
   std::string directory(300, 'd');
   directory += "/";
   std::string name = directory + std::string(90, 'n') + ".ico";
-  EXPECT_EQ(output_name(name.c_str()), directory + "nnnnnnnn.GIF");
+  EXPECT_EQ(output_name(name.c_str(), kShortBaseName), directory + "nnnnnnnn.GIF");
 }
 
 }  // namespace

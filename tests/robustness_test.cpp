@@ -11,6 +11,7 @@
 
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
+#include "convert/run_gifs.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"
 
@@ -80,6 +81,7 @@ class Sweep {
     unlink(gif_.c_str());
     write_file(icon_, bytes);
     settings = settings_;
+    forget_run_gifs();  // each spoilt icon is a run of its own
     convert_icon(icon_.c_str());
     settings = Settings{};
     Console console = console_.take();

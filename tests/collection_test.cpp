@@ -1,0 +1,246 @@
+// Collections as they come from archives: names that share long prefixes, links, names that
+// would drive a terminal. Every icon must be accounted for and nothing else touched.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "tests/icon_fixture.h"
+#include "tests/pty_session.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kPrompt = "Press ESC to quit, any other key to convert .ICO's to .GIF's! \n";
+const std::string kError1 = " => [GIF error (code 1): ]\n\n";
+
+// An icon of its own: its number is in the first palette entry, so its GIF tells whose it is.
+IconFixture numbered_icon(int number) {
+  IconFixture icon = make_icon(16);
+  for (uint8_t &pixel : icon.pixels) {
+    pixel = static_cast<uint8_t>((pixel + number) % 16);
+  }
+  icon.palette[0] = Rgb{static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8), 0x5A};
+  return icon;
+}
+
+// Checks that the GIF holds exactly the icon's palette and pixels.
+void expect_gif_of(const std::string &gif_path, const IconFixture &icon) {
+  SCOPED_TRACE(gif_path);
+  DecodedGif gif = decode_gif(gif_path);
+  ASSERT_TRUE(gif.ok);
+  ASSERT_EQ(gif.palette.size(), icon.palette.size());
+  for (size_t i = 0; i < icon.palette.size(); ++i) {
+    EXPECT_EQ(gif.palette[i].red, icon.palette[i].red);
+    EXPECT_EQ(gif.palette[i].green, icon.palette[i].green);
+    EXPECT_EQ(gif.palette[i].blue, icon.palette[i].blue);
+  }
+  EXPECT_EQ(gif.pixels, expected_pixels(icon, Settings{}));
+}
+
+std::vector<std::string> gifs_in(const TempDir &dir) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".GIF") == 0) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct CollectionCase {
+  const char *name;
+  std::vector<std::string> icons;  // made in this order, the n-th holding numbered_icon(n)
+  std::vector<std::pair<std::string, std::string>> hard_links;  // {new name, icon}
+  std::vector<std::string> arguments;
+  std::vector<std::string> written;  // for each argument, the GIF it gets; "" for GIF error 1
+  std::map<std::string, std::string> gifs;  // every GIF left: the icon whose image it holds
+};
+
+TEST(Collections, NoGifOfARunIsLostToAnotherIcon) {
+  const CollectionCase cases[] = {
+      {"long names that share a prefix, three of them",
+       {"gcdef_10001.ico", "gcdef_10002.ico", "gcdef_10003.ico", "regedit_202.ico"},
+       {},
+       {"gcdef_10001.ico", "gcdef_10002.ico", "gcdef_10003.ico", "regedit_202.ico"},
+       {"gcdef_10.GIF", "gcdef_10002.GIF", "gcdef_10003.GIF", "regedit_.GIF"},
+       {{"gcdef_10.GIF", "gcdef_10001.ico"},
+        {"gcdef_10002.GIF", "gcdef_10002.ico"},
+        {"gcdef_10003.GIF", "gcdef_10003.ico"},
+        {"regedit_.GIF", "regedit_202.ico"}}},
+      {"a name of exactly 8 characters before longer ones",
+       {"abcdefgh.ico", "abcdefghij.ico", "abcdefghik.ico"},
+       {},
+       {"abcdefgh.ico", "abcdefghij.ico", "abcdefghik.ico"},
+       {"abcdefgh.GIF", "abcdefghij.GIF", "abcdefghik.GIF"},
+       {{"abcdefgh.GIF", "abcdefgh.ico"},
+        {"abcdefghij.GIF", "abcdefghij.ico"},
+        {"abcdefghik.GIF", "abcdefghik.ico"}}},
+      {"the 8-character name after a longer one has no name left",
+       {"abcdefghij.ico", "abcdefgh.ico"},
+       {},
+       {"abcdefghij.ico", "abcdefgh.ico"},
+       {"abcdefgh.GIF", ""},
+       {{"abcdefgh.GIF", "abcdefghij.ico"}}},
+      {"x.ico, then x.ic and x.ICO",
+       {"x.ico", "x.ic", "x.ICO"},
+       {},
+       {"x.ico", "x.ic", "x.ICO"},
+       {"x.GIF", "", ""},
+       {{"x.GIF", "x.ico"}}},
+      {"the same icon named twice replaces its own GIF",
+       {"longname_1.ico", "longname_2.ico"},
+       {},
+       {"longname_1.ico", "longname_2.ico", "longname_1.ico"},
+       {"longname.GIF", "longname_2.GIF", "longname.GIF"},
+       {{"longname.GIF", "longname_1.ico"}, {"longname_2.GIF", "longname_2.ico"}}},
+      {"a hard link is the same icon",
+       {"longname_1.ico"},
+       {{"longname_2.ico", "longname_1.ico"}},
+       {"longname_1.ico", "longname_2.ico"},
+       {"longname.GIF", "longname.GIF"},
+       {{"longname.GIF", "longname_1.ico"}}},
+  };
+  for (const CollectionCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::map<std::string, IconFixture> images;
+    for (size_t i = 0; i < c.icons.size(); ++i) {
+      images[c.icons[i]] = numbered_icon(static_cast<int>(i) + 1);
+      write_file(dir.file(c.icons[i]), icon_bytes(images[c.icons[i]]));
+    }
+    for (const auto &[name, icon] : c.hard_links) {
+      ASSERT_EQ(link(dir.file(icon).c_str(), dir.file(name).c_str()), 0);
+      images[name] = images[icon];
+    }
+    std::vector<std::string> args = {"korvane"};
+    std::string expected;
+    for (size_t i = 0; i < c.arguments.size(); ++i) {
+      args.push_back(dir.file(c.arguments[i]));
+      expected += dir.file(c.arguments[i]) +
+                  (c.written[i].empty() ? kError1 : " => " + dir.file(c.written[i]) + "\n");
+    }
+    // A second run of the same command gives the same names and replaces the first run's GIFs.
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(run == 1 ? "first run" : "second run");
+      EXPECT_EQ(run_arguments(args).out, expected);
+      std::vector<std::string> expected_gifs;
+      for (const auto &[gif, icon] : c.gifs) {
+        expected_gifs.push_back(gif);
+        expect_gif_of(dir.file(gif), images[icon]);
+      }
+      EXPECT_EQ(gifs_in(dir), expected_gifs);
+    }
+  }
+}
+
+TEST(Collections, AGifOfAnEarlierRunIsReplacedAsBefore) {
+  TempDir dir;
+  write_file(dir.file("gcdef_10001.ico"), icon_bytes(numbered_icon(1)));
+  write_file(dir.file("gcdef_10002.ico"), icon_bytes(numbered_icon(2)));
+  run_arguments({"korvane", dir.file("gcdef_10001.ico")});
+  Console second = run_arguments({"korvane", dir.file("gcdef_10002.ico")});
+  EXPECT_EQ(second.out, dir.file("gcdef_10002.ico") + " => " + dir.file("gcdef_10.GIF") + "\n");
+  expect_gif_of(dir.file("gcdef_10.GIF"), numbered_icon(2));
+}
+
+TEST(Collections, NothingIsWrittenThroughASymbolicLink) {
+  struct Case {
+    const char *name;
+    const char *link_target;  // what x.GIF points to, relative to the folder
+    bool target_exists;
+  };
+  const Case cases[] = {
+      {"a link to a file elsewhere", "elsewhere/victim", true},
+      {"a dangling link", "elsewhere/made-by-the-link", false},
+      {"a link to another GIF", "elsewhere/old.GIF", true},
+  };
+  const std::vector<uint8_t> victim = {'k', 'e', 'e', 'p', '\n'};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("elsewhere").c_str(), 0700), 0);
+    if (c.target_exists) {
+      write_file(dir.file(c.link_target), victim);
+    }
+    write_file(dir.file("x.ico"), icon_bytes(numbered_icon(1)));
+    ASSERT_EQ(symlink(c.link_target, dir.file("x.GIF").c_str()), 0);
+    Console console = run_arguments({"korvane", dir.file("x.ico")});
+    EXPECT_EQ(console.out, dir.file("x.ico") + kError1);
+    struct stat status;
+    ASSERT_EQ(lstat(dir.file("x.GIF").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link stays a link";
+    if (c.target_exists) {
+      EXPECT_EQ(read_file(dir.file(c.link_target)), victim);
+    } else {
+      EXPECT_FALSE(file_exists(dir.file(c.link_target)));
+    }
+  }
+}
+
+TEST(Collections, LinksToIconsAndFoldersAreFollowed) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0700), 0);
+  write_file(dir.file("real/a.ico"), icon_bytes(numbered_icon(1)));
+  ASSERT_EQ(symlink("real", dir.file("folder").c_str()), 0);
+  ASSERT_EQ(symlink("real/a.ico", dir.file("alias.ico").c_str()), 0);
+  Console console =
+      run_arguments({"korvane", dir.file("folder/a.ico"), dir.file("alias.ico")});
+  EXPECT_EQ(console.out, dir.file("folder/a.ico") + " => " + dir.file("folder/a.GIF") + "\n" +
+                             dir.file("alias.ico") + " => " + dir.file("alias.GIF") + "\n");
+  expect_gif_of(dir.file("real/a.GIF"), numbered_icon(1));
+  expect_gif_of(dir.file("alias.GIF"), numbered_icon(1));
+  struct stat status;
+  ASSERT_EQ(lstat(dir.file("alias.GIF").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+}
+
+int exit_code(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A thousand icons in one folder, as a real collection has them: groups of names that agree
+// in their first 8 characters, and names that do not.
+TEST(Collections, AThousandIconsInOneFolderEachGetTheirOwnGif) {
+  TempDir dir;
+  std::map<std::string, int> numbers;  // icon name to its number, in the shell's order
+  for (int i = 0; i < 1000; ++i) {
+    char name[32];
+    if (i < 600) {
+      std::snprintf(name, sizeof name, "gcdef_%d.ico", 10001 + i);
+    } else if (i < 900) {
+      std::snprintf(name, sizeof name, "regedit_%d.ico", 200 + i);
+    } else {
+      std::snprintf(name, sizeof name, "i%d.ico", i);
+    }
+    numbers[name] = i;
+    write_file(dir.file(name), icon_bytes(numbered_icon(i)));
+  }
+  std::string expected;
+  std::map<std::string, int> gifs;
+  for (const auto &[icon, number] : numbers) {
+    std::string base = icon.substr(0, icon.size() - 4);
+    std::string gif = (gifs.count(base.substr(0, 8) + ".GIF") ? base : base.substr(0, 8)) + ".GIF";
+    gifs[gif] = number;
+    expected += icon + " => " + gif + "\n";
+  }
+  ASSERT_EQ(gifs.size(), 1000u);
+  for (int run = 1; run <= 2; ++run) {
+    PlainRun r = run_without_terminal("LC_ALL=C exec \"$KORVANE\" *.ico", dir.path());
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(r.out.substr(r.out.find(kPrompt) + kPrompt.size()), expected);
+  }
+  EXPECT_EQ(gifs_in(dir).size(), 1000u);
+  for (const auto &[gif, number] : gifs) {
+    expect_gif_of(dir.file(gif), numbered_icon(number));
+  }
+}
+
+}  // namespace

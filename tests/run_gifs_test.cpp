@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "convert/run_gifs.h"
+
+namespace {
+
+// Inodes close together and far apart, on several devices, through many growths of the table.
+TEST(RunGifs, FindsEveryGifRecordedAndNoOther) {
+  forget_run_gifs();
+  auto gif = [](int i) {
+    return FileId{static_cast<dev_t>(i % 3 == 0 ? 2049 : 64768 + i % 2),
+                  static_cast<ino_t>(i % 5 == 0 ? (uint64_t{1} << 40) + static_cast<uint64_t>(i)
+                                                : 1000 + static_cast<uint64_t>(i))};
+  };
+  auto icon = [](int i) { return FileId{static_cast<dev_t>(7 + i % 4), static_cast<ino_t>(i)}; };
+  constexpr int kCount = 100000;
+  for (int i = 0; i < kCount; ++i) {
+    record_run_gif(gif(i), icon(i));
+  }
+  record_run_gif(gif(5), icon(6));  // a GIF already recorded keeps its icon
+  EXPECT_EQ(run_gif_count(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    FileId maker;
+    ASSERT_TRUE(find_run_gif(gif(i), &maker)) << i;
+    ASSERT_TRUE(same_file(maker, icon(i))) << i;
+  }
+  FileId maker;
+  EXPECT_FALSE(find_run_gif(FileId{2049, 999}, &maker));
+  EXPECT_FALSE(find_run_gif(FileId{12345, 1000}, &maker)) << "a device with no GIF";
+  forget_run_gifs();
+  EXPECT_FALSE(find_run_gif(gif(1), &maker));
+  EXPECT_EQ(run_gif_count(), 0u);
+}
+
+}  // namespace
