@@ -92,18 +92,36 @@ std::vector<std::string> converter_arguments(const std::string &program, const B
   return args;
 }
 
+// The kernel takes a quarter of the stack limit for the arguments: room for 100,000 names.
+void make_room_for_arguments() {
+  rlimit stack = {};
+  getrlimit(RLIMIT_STACK, &stack);
+  const rlim_t wanted = rlim_t{256} << 20;
+  if (stack.rlim_cur != RLIM_INFINITY && stack.rlim_cur < wanted) {
+    stack.rlim_cur = stack.rlim_max == RLIM_INFINITY || stack.rlim_max > wanted ? wanted
+                                                                                 : stack.rlim_max;
+    setrlimit(RLIMIT_STACK, &stack);
+  }
+}
+
+// argv ends with a null pointer.
+[[noreturn]] void exec_without_terminal(char **argv) {
+  setsid();  // no terminal: no screen to clear, no key to wait for
+  make_room_for_arguments();
+  int null = open("/dev/null", O_RDWR);
+  dup2(null, STDIN_FILENO);
+  dup2(null, STDOUT_FILENO);
+  execv(argv[0], argv);
+  _exit(127);
+}
+
 [[noreturn]] void exec_without_terminal(std::vector<std::string> &args) {
   std::vector<char *> argv;
   for (std::string &arg : args) {
     argv.push_back(arg.data());
   }
   argv.push_back(nullptr);
-  setsid();  // no terminal: no screen to clear, no key to wait for
-  int null = open("/dev/null", O_RDWR);
-  dup2(null, STDIN_FILENO);
-  dup2(null, STDOUT_FILENO);
-  execv(argv[0], argv.data());
-  _exit(127);
+  exec_without_terminal(argv.data());
 }
 
 Measure run_converter(const std::string &program, const Batch &batch) {
@@ -130,6 +148,7 @@ long converter_peak_kb(const std::string &program, const Batch &batch) {
       argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    make_room_for_arguments();
     execv("/proc/self/exe", argv.data());
     _exit(127);
   }
@@ -143,11 +162,12 @@ long converter_peak_kb(const std::string &program, const Batch &batch) {
   return peak;
 }
 
-int launch(int argc, char **argv) {
-  std::vector<std::string> args(argv + 2, argv + argc);
+// Runs the converter from the arguments as they are: a copy of 100,000 names would be part of
+// the child's peak until its exec.
+int launch(char **argv) {
   pid_t child = fork();
   if (child == 0) {
-    exec_without_terminal(args);
+    exec_without_terminal(argv + 2);
   }
   rusage usage = {};
   wait4(child, nullptr, 0, &usage);
@@ -263,7 +283,7 @@ std::string converter_path() {
 
 int main(int argc, char **argv) {
   if (argc > 1 && std::string(argv[1]) == "--launch") {
-    return launch(argc, argv);
+    return launch(argv);
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string program = converter_path();
@@ -308,24 +328,38 @@ int main(int argc, char **argv) {
       [&] { return run_gif_floor(big, big_rasters); });
 
   // An unknown switch first: the same argument list, which the kernel hands over, but no file
-  // converted. What converting adds on top of that must not grow with the number of files.
-  Batch few = make_batch(root + "/few", "f", 10, {16, 32, 64});
-  Batch many = make_batch(root + "/many", "n", 10000, {16, 32, 64});
-  Batch few_unread = few;
-  Batch many_unread = many;
-  few_unread.switches = many_unread.switches = {"-x"};
-  long few_peak = converter_peak_kb(program, few);
-  long many_peak = converter_peak_kb(program, many);
-  long few_base = converter_peak_kb(program, few_unread);
-  long many_base = converter_peak_kb(program, many_unread);
-  std::printf(
-      "peak memory (max RSS), 10 files    %6ld KiB; converting adds %ld KiB to the same "
-      "arguments unread\n",
-      few_peak, few_peak - few_base);
-  std::printf(
-      "peak memory (max RSS), 10,000      %6ld KiB; converting adds %ld KiB to the same "
-      "arguments unread\n",
-      many_peak, many_peak - many_base);
+  // converted. What converting adds on top of that must not grow with the number of files but
+  // for the record of the GIFs written, which the last column gives per GIF.
+  struct PeakCase {
+    const char *label;
+    Batch batch;
+  };
+  const PeakCase peaks[] = {
+      {"10 files", make_batch(root + "/few", "f", 10, {16, 32, 64})},
+      {"10,000", make_batch(root + "/many", "n", 10000, {16, 32, 64})},
+      {"100,000", make_batch(root + "/huge", "h", 100000, {16})},
+  };
+  long first_added = 0;
+  for (const PeakCase &peak : peaks) {
+    Batch unread = peak.batch;
+    unread.switches = {"-x"};
+    long converting = converter_peak_kb(program, peak.batch);
+    long added = converting - converter_peak_kb(program, unread);
+    if (&peak == &peaks[0]) {
+      first_added = added;
+    }
+    double extra_gifs = static_cast<double>(peak.batch.icons.size() - peaks[0].batch.icons.size());
+    std::printf(
+        "peak memory (max RSS), %-12s%6ld KiB; converting adds %ld KiB to the same arguments "
+        "unread",
+        peak.label, converting, added);
+    if (extra_gifs > 0) {
+      std::printf(", %.0f bytes per GIF beyond the 10 files'",
+                  static_cast<double>(added - first_added) * 1024 / extra_gifs);
+    }
+    std::printf("\n");
+    remove_gifs(peak.batch);
+  }
   std::filesystem::remove_all(root);
   return 0;
 }

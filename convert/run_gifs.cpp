@@ -1,104 +1,128 @@
 #include "convert/run_gifs.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-// An open-addressing table of 24-byte records, at most four fifths full, so a GIF costs a few
-// dozen bytes. Devices are few in any run: a record holds the index of its device in a list
-// of those seen instead of the 8-byte device number itself.
+// The records are kept in chunks that never move, in the order the GIFs were made, and found
+// through an open-addressing index of 4-byte record numbers, at most three quarters full.
+// Growing copies only the index, so a GIF costs its 24-byte record and 5 to 16 bytes of index.
+// Devices are few in any run: a record holds the index of its device in a list of those seen
+// instead of the 8-byte device number itself.
 
 namespace {
 
-constexpr uint32_t kEmpty = UINT32_MAX;
+constexpr uint32_t kNoDevice = UINT32_MAX;
+constexpr uint32_t kFreeSlot = 0;  // index slots hold record numbers plus one
+constexpr size_t kChunkRecords = 1024;
 
 struct Record {
   uint64_t gif_inode;
   uint64_t icon_inode;
-  uint32_t gif_device = kEmpty;  // index into devices; kEmpty for a free slot
+  uint32_t gif_device;  // indices into RunGifs::devices
   uint32_t icon_device;
 };
 static_assert(sizeof(Record) == 24, "a record is 24 bytes");
 
 struct RunGifs {
   std::vector<dev_t> devices;
-  std::vector<Record> slots;  // a power of two in size, or empty
+  std::vector<std::unique_ptr<Record[]>> chunks;
   size_t count = 0;
+  std::vector<uint32_t> index;  // a power of two in size, or empty
 };
 
 RunGifs run_gifs;
 
-// The index of device in the list, or kEmpty when no GIF of this run is on it.
+// The index of device in the list, or kNoDevice when no GIF of this run is on it.
 uint32_t find_device(dev_t device) {
   for (size_t i = 0; i < run_gifs.devices.size(); ++i) {
     if (run_gifs.devices[i] == device) {
       return static_cast<uint32_t>(i);
     }
   }
-  return kEmpty;
+  return kNoDevice;
 }
 
 uint32_t add_device(dev_t device) {
-  uint32_t index = find_device(device);
-  if (index != kEmpty) {
-    return index;
+  uint32_t found = find_device(device);
+  if (found != kNoDevice) {
+    return found;
   }
   run_gifs.devices.push_back(device);
   return static_cast<uint32_t>(run_gifs.devices.size() - 1);
 }
 
-// Inodes handed out in sequence: mixed so that they spread over the whole table.
+Record &record_at(uint32_t slot) {
+  size_t number = slot - 1;
+  return run_gifs.chunks[number / kChunkRecords][number % kChunkRecords];
+}
+
+// Inodes handed out in sequence: mixed so that they spread over the whole index.
 size_t first_slot(uint64_t inode, uint32_t device, size_t slot_count) {
   uint64_t h = (inode ^ (static_cast<uint64_t>(device) << 56)) * 0x9E3779B97F4A7C15u;
   h ^= h >> 29;
   return static_cast<size_t>(h) & (slot_count - 1);
 }
 
-// The slot that holds the GIF, or the free slot where it would go.
-Record &slot_for(std::vector<Record> &slots, uint64_t inode, uint32_t device) {
-  size_t at = first_slot(inode, device, slots.size());
-  while (slots[at].gif_device != kEmpty &&
-         (slots[at].gif_device != device || slots[at].gif_inode != inode)) {
-    at = (at + 1) & (slots.size() - 1);
+// The index slot that holds the GIF's record number, or the free slot where it would go.
+uint32_t &slot_for(std::vector<uint32_t> &index, uint64_t inode, uint32_t device) {
+  size_t at = first_slot(inode, device, index.size());
+  while (index[at] != kFreeSlot) {
+    const Record &record = record_at(index[at]);
+    if (record.gif_inode == inode && record.gif_device == device) {
+      break;
+    }
+    at = (at + 1) & (index.size() - 1);
   }
-  return slots[at];
+  return index[at];
 }
 
-void grow() {
-  std::vector<Record> bigger(run_gifs.slots.empty() ? 64 : 2 * run_gifs.slots.size());
-  for (const Record &record : run_gifs.slots) {
-    if (record.gif_device != kEmpty) {
-      slot_for(bigger, record.gif_inode, record.gif_device) = record;
+void grow_index() {
+  std::vector<uint32_t> bigger(run_gifs.index.empty() ? 64 : 2 * run_gifs.index.size(),
+                               kFreeSlot);
+  for (uint32_t slot : run_gifs.index) {
+    if (slot != kFreeSlot) {
+      const Record &record = record_at(slot);
+      slot_for(bigger, record.gif_inode, record.gif_device) = slot;
     }
   }
-  run_gifs.slots.swap(bigger);
+  run_gifs.index.swap(bigger);
+}
+
+uint32_t append_record(const Record &record) {
+  if (run_gifs.count % kChunkRecords == 0) {
+    run_gifs.chunks.emplace_back(new Record[kChunkRecords]);
+  }
+  size_t number = run_gifs.count++;
+  run_gifs.chunks[number / kChunkRecords][number % kChunkRecords] = record;
+  return static_cast<uint32_t>(number + 1);
 }
 
 }  // namespace
 
 bool find_run_gif(const FileId &gif, FileId *icon) {
   uint32_t device = find_device(gif.device);
-  if (device == kEmpty || run_gifs.slots.empty()) {
+  if (device == kNoDevice || run_gifs.index.empty()) {
     return false;
   }
-  const Record &record = slot_for(run_gifs.slots, gif.inode, device);
-  if (record.gif_device == kEmpty) {
+  uint32_t slot = slot_for(run_gifs.index, gif.inode, device);
+  if (slot == kFreeSlot) {
     return false;
   }
+  const Record &record = record_at(slot);
   *icon = FileId{run_gifs.devices[record.icon_device], static_cast<ino_t>(record.icon_inode)};
   return true;
 }
 
 void record_run_gif(const FileId &gif, const FileId &icon) {
-  if ((run_gifs.count + 1) * 5 > run_gifs.slots.size() * 4) {
-    grow();
+  if ((run_gifs.count + 1) * 4 > run_gifs.index.size() * 3) {
+    grow_index();
   }
   uint32_t device = add_device(gif.device);
-  Record &record = slot_for(run_gifs.slots, gif.inode, device);
-  if (record.gif_device != kEmpty) {
-    return;
+  uint32_t &slot = slot_for(run_gifs.index, gif.inode, device);
+  if (slot == kFreeSlot) {
+    slot = append_record(Record{gif.inode, icon.inode, device, add_device(icon.device)});
   }
-  record = Record{gif.inode, icon.inode, device, add_device(icon.device)};
-  ++run_gifs.count;
 }
 
 void forget_run_gifs() {
