@@ -30,7 +30,8 @@ constexpr const char *kSwitchLines[] = {
 
 void print_usage() {
   std::printf("%s\n", kRule);
-  std::printf("KORVANE Version 1.0 %s      .ICO to .GIF image file converter\n", kBuildStamp);
+  std::printf("KORVANE Version %s %s      .ICO to .GIF image file converter\n", KORVANE_VERSION,
+              kBuildStamp);
   std::printf("%s\n", kAuthorshipNotice);
   std::printf("%s\n", kRule);
   for (const char *line : kSwitchLines) {

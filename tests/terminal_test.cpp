@@ -42,8 +42,9 @@ std::string unix_lines(std::string text) {
 // Checks that text starts with the usage screen, and returns what follows it.
 std::string after_usage(const std::string &text) {
   std::smatch match;
-  std::regex stamp(kRule +
-                   "\nKORVANE Version 1\\.0 [A-Z][a-z]{2} [ 123][0-9] [0-9]{4} "
+  std::regex stamp(kRule + "\nKORVANE Version " +
+                   std::regex_replace(KORVANE_VERSION, std::regex("\\."), "\\.") +
+                   " [A-Z][a-z]{2} [ 123][0-9] [0-9]{4} "
                    "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]");
   EXPECT_TRUE(std::regex_search(text, match, stamp, std::regex_constants::match_continuous))
       << text;

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Two builds of the package from the same sources in different folders are byte-identical when
+# SOURCE_DATE_EPOCH is set, and the usage screen's build date is then that date.
+# usage: reproducible_test.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() {
+  echo "$*"
+  echo "0 passed, 1 failed"
+  exit 1
+}
+
+export SOURCE_DATE_EPOCH=1766361600  # 2025-12-22 00:00:00 UTC
+for build in first second/elsewhere; do
+  dir="$root/$build"
+  cmake -S "$source" -B "$dir" -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)" >/dev/null
+  (cd "$dir" && cpack -G DEB -B "$dir/out" >/dev/null 2>&1)
+done
+first=$(ls "$root"/first/out/*.deb)
+second=$(ls "$root"/second/elsewhere/out/*.deb)
+cmp "$first" "$second" || fail "the two packages differ"
+
+dpkg-deb -x "$first" "$root/unpacked"
+usage=$(setsid -w "$root/unpacked/usr/bin/korvane" </dev/null || true)  # status 1: no files
+stamp=$(sed -n 's/^KORVANE Version [^ ]* \(.\{20\}\) .*/\1/p' <<<"$usage")
+[ "$stamp" = "$(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%b %e %Y %H:%M:%S')" ] ||
+  fail "build date on the usage screen: $stamp"
+echo "1 passed, 0 failed"
