@@ -1,5 +1,5 @@
-#include "cli/settings.h"
 #include "platform/terminal.h"
+#include "run.h"
 
 int main(int argc, char **argv) {
   configure_output_streams();

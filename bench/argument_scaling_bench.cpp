@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/scanner.h"
 #include "cli/settings.h"
+#include "run.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 
 #include <gif_lib.h>
 
-#include "cli/settings.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"
 
@@ -98,8 +97,8 @@ void make_room_for_arguments() {
   getrlimit(RLIMIT_STACK, &stack);
   const rlim_t wanted = rlim_t{256} << 20;
   if (stack.rlim_cur != RLIM_INFINITY && stack.rlim_cur < wanted) {
-    stack.rlim_cur = stack.rlim_max == RLIM_INFINITY || stack.rlim_max > wanted ? wanted
-                                                                                 : stack.rlim_max;
+    stack.rlim_cur =
+        stack.rlim_max == RLIM_INFINITY || stack.rlim_max > wanted ? wanted : stack.rlim_max;
     setrlimit(RLIMIT_STACK, &stack);
   }
 }

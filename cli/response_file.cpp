@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cli/settings.h"
+#include "cli/scanner.h"
 
 // A response file is text: tokens of printable characters ("!" to "~") between separators
 // (anything else, bytes from 127 up included). Carriage returns are dropped wherever they
 // stand and a Ctrl-Z ends the file. Each token is one switch: "-" or "/", the letter, and the
 // value written directly after it.
+
+char option_value_buffer[kOptionValueSize];
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <cstring>
 
-#include "cli/settings.h"
+#include "cli/scanner.h"
+
+ScannerState scanner;
 
 namespace {
 

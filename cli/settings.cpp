@@ -1,5 +1,3 @@
 #include "cli/settings.h"
 
 Settings settings;
-ScannerState scanner;
-char option_value_buffer[kOptionValueSize];

@@ -5,11 +5,13 @@
 
 #include <gif_lib.h>
 
+#include "cli/identity.h"
 #include "cli/settings.h"
+#include "convert/gif_errors.h"
 #include "convert/output_file.h"
 #include "convert/pixel_map.h"
 #include "convert/shown_name.h"
-#include "icon/icon_image.h"
+#include "icon/icon_reader.h"
 
 namespace {
 

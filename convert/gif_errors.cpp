@@ -1,6 +1,6 @@
-#include <cstdio>
+#include "convert/gif_errors.h"
 
-#include "convert/convert_icon.h"
+#include <cstdio>
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gif_lib.h>
 
-#include "icon/icon_image.h"
+#include "icon/icon_reader.h"
 
 // Creates or replaces the GIF for the icon named icon_name, with mode 0666 less the umask, and
 // opens it for giflib. The GIF gets the icon's base name cut to 8 characters, or the whole base

@@ -1,3 +1,4 @@
+// The GIF's name for an icon: the icon's own directory and base name, with ".GIF".
 #ifndef KORVANE_CONVERT_OUTPUT_NAME_H
 #define KORVANE_CONVERT_OUTPUT_NAME_H
 

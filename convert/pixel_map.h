@@ -1,3 +1,4 @@
+// How the settings turn a row of icon pixels into a line of GIF colour indices.
 #ifndef KORVANE_CONVERT_PIXEL_MAP_H
 #define KORVANE_CONVERT_PIXEL_MAP_H
 

@@ -78,8 +78,7 @@ uint32_t &slot_for(std::vector<uint32_t> &index, uint64_t inode, uint32_t device
 }
 
 void grow_index() {
-  std::vector<uint32_t> bigger(run_gifs.index.empty() ? 64 : 2 * run_gifs.index.size(),
-                               kFreeSlot);
+  std::vector<uint32_t> bigger(run_gifs.index.empty() ? 64 : 2 * run_gifs.index.size(), kFreeSlot);
   for (uint32_t slot : run_gifs.index) {
     if (slot != kFreeSlot) {
       const Record &record = record_at(slot);

@@ -13,7 +13,7 @@
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
 #include "convert/run_gifs.h"
-#include "icon/icon_image.h"
+#include "icon/icon_reader.h"
 
 namespace {
 

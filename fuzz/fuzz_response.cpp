@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/scanner.h"
 #include "cli/settings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "icon/icon_image.h"
+#include "icon/icon_reader.h"
 
 // Icon header and its one directory entry, 22 bytes at position 0, little-endian:
 //   0  u16  reserved          0

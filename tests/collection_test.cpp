@@ -191,8 +191,7 @@ TEST(Collections, LinksToIconsAndFoldersAreFollowed) {
   write_file(dir.file("real/a.ico"), icon_bytes(numbered_icon(1)));
   ASSERT_EQ(symlink("real", dir.file("folder").c_str()), 0);
   ASSERT_EQ(symlink("real/a.ico", dir.file("alias.ico").c_str()), 0);
-  Console console =
-      run_arguments({"korvane", dir.file("folder/a.ico"), dir.file("alias.ico")});
+  Console console = run_arguments({"korvane", dir.file("folder/a.ico"), dir.file("alias.ico")});
   EXPECT_EQ(console.out, dir.file("folder/a.ico") + " => " + dir.file("folder/a.GIF") + "\n" +
                              dir.file("alias.ico") + " => " + dir.file("alias.GIF") + "\n");
   expect_gif_of(dir.file("real/a.GIF"), numbered_icon(1));

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/identity.h"
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
+#include "convert/gif_errors.h"
 #include "convert/run_gifs.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"

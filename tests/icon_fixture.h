@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "icon/icon_image.h"
+#include "icon/icon_reader.h"
 
 struct IconFixture {
   int width = 32;   // directory entry

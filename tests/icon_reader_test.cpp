@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "icon/icon_image.h"
+#include "icon/icon_reader.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"
 

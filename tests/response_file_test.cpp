@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/scanner.h"
 #include "cli/settings.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"

@@ -153,9 +153,12 @@ TEST_F(TerminalTest, RedirectedOutputStillClearsTheTerminalAndHoldsNoEscapes) {
 
 TEST_F(TerminalTest, NamesCannotDriveTheTerminalAndLogsKeepThemAsTheyAre) {
   const std::vector<uint8_t> icon = icon_bytes(make_icon(16));
-  const std::string retitle = "\033]0;t\007";     // sets the window's title
-  const std::string c1 = "\xc2\x9b" "2J\x9b" "x";  // CSI as a UTF-8 C1 control and as one byte
-  const std::string accent = "\xc3\xa9";          // an ordinary character, kept
+  const std::string retitle = "\033]0;t\007";  // sets the window's title
+  const std::string c1 =
+      "\xc2\x9b"
+      "2J\x9b"
+      "x";                                // CSI as a UTF-8 C1 control and as one byte
+  const std::string accent = "\xc3\xa9";  // an ordinary character, kept
   for (const std::string &base : {retitle, c1, accent}) {
     write_file(dir_.file(base + ".ico"), icon);
   }
@@ -168,8 +171,8 @@ TEST_F(TerminalTest, NamesCannotDriveTheTerminalAndLogsKeepThemAsTheyAre) {
                 "?2J?x.ico => ?2J?x.GIF\n" +
                 accent + ".ico => " + accent + ".GIF\n");
 
-  TerminalRun logged = run_on_terminal(TerminalPlan{
-      "LC_ALL=C exec \"$KORVANE\" *.ico > log.txt", dir_.path(), "", "x", nullptr});
+  TerminalRun logged = run_on_terminal(
+      TerminalPlan{"LC_ALL=C exec \"$KORVANE\" *.ico > log.txt", dir_.path(), "", "x", nullptr});
   EXPECT_EQ(exit_code(logged.status), 0);
   std::vector<uint8_t> log = read_file(dir_.file("log.txt"));
   std::string report;

@@ -10,6 +10,10 @@
 
 #include <gif_lib.h>
 
+#include "cli/scanner.h"
+#include "cli/settings.h"
+#include "run.h"
+
 namespace {
 
 // $TMPDIR when set; otherwise memory-backed /dev/shm where there is one, since the tests make

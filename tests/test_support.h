@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/settings.h"
-#include "icon/icon_image.h"
+#include "icon/icon_reader.h"
 #include "tests/icon_fixture.h"
 
 // A fresh folder, removed with all it holds when the test ends.

@@ -1,5 +1,8 @@
+#include "run.h"
+
 #include <cstdio>
 
+#include "cli/scanner.h"
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
 #include "convert/run_gifs.h"

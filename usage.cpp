@@ -1,7 +1,9 @@
+#include "run.h"
+
 #include <cstdio>
 #include <string>
 
-#include "cli/settings.h"
+#include "cli/identity.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ constexpr const char *kSwitchLines[] = {
 
 void print_usage() {
   std::printf("%s\n", kRule);
-  std::printf("KORVANE Version %s %s      .ICO to .GIF image file converter\n", KORVANE_VERSION,
+  std::printf("KORVANE Version %s %s      .ICO to .GIF image file converter\n", kVersion,
               kBuildStamp);
   std::printf("%s\n", kAuthorshipNotice);
   std::printf("%s\n", kRule);

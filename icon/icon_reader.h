@@ -1,6 +1,6 @@
 // The validated description of one icon of the common kind, and the reader that fills it.
-#ifndef KORVANE_ICON_ICON_IMAGE_H
-#define KORVANE_ICON_ICON_IMAGE_H
+#ifndef KORVANE_ICON_ICON_READER_H
+#define KORVANE_ICON_ICON_READER_H
 
 #include <sys/types.h>
 

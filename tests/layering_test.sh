@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Includes point one way: the run loop and the entry at the top, then the command line and the
+# converter, then the icon reader and the platform layer. The converter sees only the settings
+# and the identity texts of the command line.
+# usage: layering_test.sh SOURCE_DIR
+set -euo pipefail
+cd "$1"
+
+# A folder, and what its files may include besides the headers of their own folder.
+rules=(
+  "cli:"
+  "convert:cli/settings.h cli/identity.h icon/ platform/"
+  "icon:"
+  "platform:"
+)
+failed=0
+for rule in "${rules[@]}"; do
+  folder=${rule%%:*} allowed=${rule#*:}
+  while IFS=: read -r file header; do
+    ok=0
+    for prefix in "$folder/" $allowed; do
+      [[ $header == "$prefix"* ]] && ok=1
+    done
+    [ $ok = 1 ] || { echo "$file includes $header"; failed=1; }
+  done < <(grep -H -o '^#include "[^"]*"' "$folder"/*.cpp "$folder"/*.h | sed 's/#include "\(.*\)"/\1/')
+done
+[ $failed = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit $failed
