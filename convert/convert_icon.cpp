@@ -83,8 +83,8 @@ Outcome put_image(GifFileType *gif, IconStream *icon, const IconImage &image) {
   if (rows != Outcome::kWritten) {
     return rows;
   }
-  static const std::string comment = std::string(kProgramName) + " - " + kAuthorshipNotice;
-  return EGifPutComment(gif, comment.c_str()) == GIF_OK ? Outcome::kWritten : Outcome::kGifError;
+  static const std::string kComment = std::string(kProgramName) + " - " + kAuthorshipNotice;
+  return EGifPutComment(gif, kComment.c_str()) == GIF_OK ? Outcome::kWritten : Outcome::kGifError;
 }
 
 // Writes the GIF and closes it on every path; the close's own error counts only when all

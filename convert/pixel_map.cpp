@@ -24,7 +24,7 @@ void put_colours(const PixelMap &map, const uint8_t *colour, int bytes, uint8_t 
   const size_t m = map.magnification;
   if (m == 1) {
     for (int i = 0; i < bytes; ++i) {
-      std::memcpy(line + 2 * i, map.pair[colour[i]], 2);
+      std::memcpy(line + 2 * static_cast<size_t>(i), map.pair[colour[i]], 2);
     }
     return;
   }

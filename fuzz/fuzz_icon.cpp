@@ -33,8 +33,8 @@ Settings choose(uint8_t flags, uint8_t colours) {
   static const int16_t kMagnifications[] = {1, 2, 7, 16};
   Settings s;
   s.magnification = kMagnifications[(flags >> 3) & 3];
-  s.transparent_colour = flags & 1 ? static_cast<int16_t>(colours & 15) : -1;
-  s.convert_colour = flags & 2 ? static_cast<int16_t>(colours >> 4) : -1;
+  s.transparent_colour = static_cast<int16_t>(flags & 1 ? colours & 15 : -1);
+  s.convert_colour = static_cast<int16_t>(flags & 2 ? colours >> 4 : -1);
   s.background = static_cast<int16_t>((colours * 7) & 15);
   s.dump_palette = (flags & 4) != 0;
   return s;
@@ -72,6 +72,7 @@ void remove_folder() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   char pattern[] = "/tmp/korvane-fuzz-XXXXXX";
   folder = mkdtemp(pattern);
@@ -82,6 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   return 0;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) {
     return 0;

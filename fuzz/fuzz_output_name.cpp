@@ -21,6 +21,7 @@ void check(const std::string &input, const std::string &output) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string input(reinterpret_cast<const char *>(data), size);
   input = input.substr(0, input.find('\0'));

@@ -29,6 +29,7 @@ void remove_folder() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   char pattern[] = "/tmp/korvane-fuzz-XXXXXX";
   path = std::string(mkdtemp(pattern)) + "/opts";
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   return 0;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   write_response(data, size);
   std::string at = "@" + path;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/scanner.h"
 #include "cli/settings.h"
 
 namespace {
@@ -26,6 +27,7 @@ int16_t reference(const std::string &text) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);
   text = text.substr(0, text.find('\0'));

@@ -36,7 +36,7 @@ namespace {
 
 constexpr size_t kIconHeaderSize = 22;
 constexpr size_t kBitmapHeaderSize = 40;
-constexpr size_t kPaletteBytes = 4 * kPaletteSize;
+constexpr size_t kPaletteBytes = size_t{4} * kPaletteSize;
 // What follows the image position: the bitmap header, then the palette.
 constexpr size_t kBitmapAndPalette = kBitmapHeaderSize + kPaletteBytes;
 
@@ -116,7 +116,7 @@ bool check_bitmap_header(const uint8_t *icon_header, const uint8_t *bitmap, Icon
 
 void set_palette(const uint8_t *entries, IconImage *image) {
   for (int i = 0; i < kPaletteSize; ++i) {
-    const uint8_t *entry = entries + 4 * i;
+    const uint8_t *entry = entries + size_t{4} * static_cast<size_t>(i);
     image->palette[i] = Rgb{entry[2], entry[1], entry[0]};
   }
 }
@@ -143,8 +143,10 @@ const uint8_t *find_bitmap(int fd, const uint8_t *start, size_t got, uint8_t *el
 
 // All the rows, from the first colour row to the end of the top row's mask bits.
 size_t row_area_size(const IconImage &image) {
-  return static_cast<size_t>(image.colour_row_length * image.height +
-                             image.mask_row_stride * (image.height - 1) + image.mask_row_length);
+  const auto rows = static_cast<size_t>(image.height);
+  return static_cast<size_t>(image.colour_row_length) * rows +
+         static_cast<size_t>(image.mask_row_stride) * (rows - 1) +
+         static_cast<size_t>(image.mask_row_length);
 }
 
 // Copies size bytes from offset of the row area; false when the file ends before them.
@@ -215,7 +217,8 @@ bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_
     icon->rows_read = true;
   }
   size_t rows_below = static_cast<size_t>(image.height - 1 - row);
-  size_t colour_rows = static_cast<size_t>(image.colour_row_length * image.height);
+  size_t colour_rows =
+      static_cast<size_t>(image.colour_row_length) * static_cast<size_t>(image.height);
   if (with_mask &&
       !copy_rows(*icon, colour_rows + static_cast<size_t>(image.mask_row_stride) * rows_below,
                  static_cast<size_t>(image.mask_row_length), mask)) {

@@ -228,7 +228,8 @@ TEST(Collections, AThousandIconsInOneFolderEachGetTheirOwnGif) {
     std::string base = icon.substr(0, icon.size() - 4);
     std::string gif = (gifs.count(base.substr(0, 8) + ".GIF") ? base : base.substr(0, 8)) + ".GIF";
     gifs[gif] = number;
-    expected += icon + " => " + gif + "\n";
+    expected += icon;
+    expected += " => " + gif + "\n";
   }
   ASSERT_EQ(gifs.size(), 1000u);
   for (int run = 1; run <= 2; ++run) {

@@ -67,7 +67,7 @@ void append_rows(const IconFixture &icon, std::vector<uint8_t> &bytes) {
   const int height = icon.image_height();
   for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; x += 2) {
-      const uint8_t *pair = &icon.pixels[static_cast<size_t>(y * width + x)];
+      const uint8_t *pair = &icon.pixels[static_cast<size_t>(y) * width + x];
       bytes.push_back(static_cast<uint8_t>(pair[0] << 4 | pair[1]));
     }
   }
@@ -78,7 +78,7 @@ void append_rows(const IconFixture &icon, std::vector<uint8_t> &bytes) {
   for (int y = height - 1; y >= 0; --y) {
     std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
     for (int x = 0; x < width && !icon.mask.empty(); ++x) {
-      if (icon.mask[static_cast<size_t>(y * width + x)] != 0) {
+      if (icon.mask[static_cast<size_t>(y) * width + x] != 0) {
         row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
       }
     }

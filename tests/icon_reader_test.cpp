@@ -105,7 +105,7 @@ TEST(ReadIconRow, DeliversRowsTopFirstWithTheirMask) {
     uint8_t mask[kMaskRowBytes];
     ASSERT_TRUE(read_icon_row(opened.icon, opened.image, row, true, colour, mask));
     for (int x = 0; x < 64; ++x) {
-      size_t at = static_cast<size_t>(row * 64 + x);
+      size_t at = static_cast<size_t>(row) * 64 + x;
       int pixel = x % 2 == 0 ? colour[x / 2] >> 4 : colour[x / 2] & 15;
       EXPECT_EQ(pixel, fixture.pixels[at]) << row << "," << x;
       EXPECT_EQ((mask[x / 8] >> (7 - x % 8)) & 1, fixture.mask[at]) << row << "," << x;
@@ -225,7 +225,7 @@ TEST(ReadIconRow, RefusesAShortRowAndReadsNoMaskUnlessAsked) {
   EXPECT_FALSE(read_icon_row(opened.icon, opened.image, 0, true, colour, mask));
 
   std::vector<uint8_t> bytes = icon_bytes(make_icon(32));
-  bytes.resize(icon_field::kRows + 16 * 31 + 15);  // the top colour row lacks a byte
+  bytes.resize(icon_field::kRows + size_t{16} * 31 + 15);  // the top colour row lacks a byte
   OpenedIcon short_rows(bytes);
   ASSERT_TRUE(short_rows.header_ok);
   EXPECT_TRUE(read_icon_row(short_rows.icon, short_rows.image, 31, false, colour, mask));

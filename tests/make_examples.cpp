@@ -31,7 +31,7 @@ IconFixture smiley() {
   IconFixture icon = blank(16);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
-      size_t at = static_cast<size_t>(y * 16 + x);
+      size_t at = static_cast<size_t>(y) * 16 + x;
       int d = distance_squared(x, y, 16);
       bool eye = (y == 5 || y == 6) && (x == 5 || x == 10);
       bool mouth = (y == 10 && x >= 5 && x <= 10) || (y == 9 && (x == 4 || x == 11));
@@ -47,7 +47,7 @@ IconFixture tiles() {
   IconFixture icon = blank(32);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
-      icon.pixels[static_cast<size_t>(y * 32 + x)] = static_cast<uint8_t>((y / 8) * 4 + x / 8);
+      icon.pixels[static_cast<size_t>(y) * 32 + x] = static_cast<uint8_t>((y / 8) * 4 + x / 8);
     }
   }
   return icon;
@@ -58,7 +58,7 @@ IconFixture rings() {
   IconFixture icon = blank(64);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
-      size_t at = static_cast<size_t>(y * 64 + x);
+      size_t at = static_cast<size_t>(y) * 64 + x;
       int d = distance_squared(x, y, 64);
       icon.mask[at] = d > 64 * 64;
       icon.pixels[at] = icon.mask[at] ? 0 : static_cast<uint8_t>(9 + (d / 600) % 7);

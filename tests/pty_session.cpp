@@ -198,7 +198,7 @@ PlainRun run_without_terminal(const std::string &command, const std::string &dir
   std::thread watchdog([child] {
     auto start = std::chrono::steady_clock::now();
     while (!has_ended(child)) {
-      if (elapsed_ms(start) > 3 * kLimitMs) {
+      if (elapsed_ms(start) > 3L * kLimitMs) {
         kill(child, SIGKILL);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -153,12 +153,9 @@ TEST_F(TerminalTest, RedirectedOutputStillClearsTheTerminalAndHoldsNoEscapes) {
 
 TEST_F(TerminalTest, NamesCannotDriveTheTerminalAndLogsKeepThemAsTheyAre) {
   const std::vector<uint8_t> icon = icon_bytes(make_icon(16));
-  const std::string retitle = "\033]0;t\007";  // sets the window's title
-  const std::string c1 =
-      "\xc2\x9b"
-      "2J\x9b"
-      "x";                                // CSI as a UTF-8 C1 control and as one byte
-  const std::string accent = "\xc3\xa9";  // an ordinary character, kept
+  const std::string retitle = "\033]0;t\007";   // sets the window's title
+  const std::string c1 = "\xc2\x9b\x32J\x9bx";  // CSI as a UTF-8 C1 control and as one byte
+  const std::string accent = "\xc3\xa9";        // an ordinary character, kept
   for (const std::string &base : {retitle, c1, accent}) {
     write_file(dir_.file(base + ".ico"), icon);
   }
@@ -177,7 +174,8 @@ TEST_F(TerminalTest, NamesCannotDriveTheTerminalAndLogsKeepThemAsTheyAre) {
   std::vector<uint8_t> log = read_file(dir_.file("log.txt"));
   std::string report;
   for (const std::string &base : {retitle, std::string("a"), c1, accent}) {
-    report += base + ".ico => " + base + ".GIF\n";
+    report += base;
+    report += ".ico => " + base + ".GIF\n";
     EXPECT_TRUE(decode_gif(dir_.file(base + ".GIF")).ok) << base;
   }
   EXPECT_EQ(after_usage(std::string(log.begin(), log.end())), kPrompt + report);

@@ -76,6 +76,7 @@ Console capture_console(const std::function<void()> &work) {
 
 Console run_arguments(std::vector<std::string> args) {
   std::vector<char *> argv;
+  argv.reserve(args.size());
   for (std::string &arg : args) {
     argv.push_back(arg.data());
   }
@@ -144,7 +145,7 @@ std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &se
   std::vector<uint8_t> pixels;
   for (int y = 0; y < icon.image_height() * m; ++y) {
     for (int x = 0; x < width * m; ++x) {
-      size_t source = static_cast<size_t>((y / m) * width + x / m);
+      size_t source = static_cast<size_t>(y / m) * width + x / m;
       uint8_t pixel = icon.pixels[source];
       if (settings.convert_colour != -1 && pixel == settings.convert_colour) {
         pixel = static_cast<uint8_t>(settings.background);
