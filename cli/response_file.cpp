@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +6,7 @@
 #include <cstring>
 
 #include "cli/scanner.h"
+#include "platform/files.h"
 
 // A response file is text: tokens of printable characters ("!" to "~") between separators
 // (anything else, bytes from 127 up included). Carriage returns are dropped wherever they
@@ -33,12 +33,12 @@ bool is_separator(int c) {
 }
 
 bool open_reader(const char *name, int32_t position, ResponseReader *reader) {
-  int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  struct stat status;
+  int fd = open_regular_file(name, &status);
+  if (fd == kNotOpened) {
     return false;
   }
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || lseek(fd, position, SEEK_SET) < 0) {
+  if (lseek(fd, position, SEEK_SET) < 0) {
     close(fd);
     return false;
   }

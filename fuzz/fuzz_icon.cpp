@@ -13,19 +13,12 @@
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
 #include "convert/run_gifs.h"
+#include "fuzz/fuzz_files.h"
 #include "icon/icon_reader.h"
 
 namespace {
 
 std::string folder;
-
-void write_icon(const std::string &path, const uint8_t *data, size_t size) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) {
-    std::abort();
-  }
-  close(fd);
-}
 
 // Byte 0: bit 0 transparency, bit 1 colour replacement, bit 2 palette dump, bits 3-4 the
 // magnification. Byte 1: the convert colour (high nibble) and the transparent one (low).
@@ -74,8 +67,7 @@ void remove_folder() {
 
 // NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  char pattern[] = "/tmp/korvane-fuzz-XXXXXX";
-  folder = mkdtemp(pattern);
+  folder = make_fuzz_folder();
   std::atexit(remove_folder);
   int null = open("/dev/null", O_WRONLY);
   dup2(null, STDOUT_FILENO);  // the report lines
@@ -90,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   const std::string icon_path = folder + "/icon.ico";
   const std::string gif_path = folder + "/icon.GIF";
-  write_icon(icon_path, data + 2, size - 2);
+  write_input(icon_path, data + 2, size - 2);
   unlink(gif_path.c_str());
   settings = choose(data[0], data[1]);
   forget_run_gifs();  // each input is a run of its own

@@ -9,18 +9,11 @@
 
 #include "cli/scanner.h"
 #include "cli/settings.h"
+#include "fuzz/fuzz_files.h"
 
 namespace {
 
 std::string path;
-
-void write_response(const uint8_t *data, size_t size) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) {
-    std::abort();
-  }
-  close(fd);
-}
 
 void remove_folder() {
   unlink(path.c_str());
@@ -31,15 +24,14 @@ void remove_folder() {
 
 // NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  char pattern[] = "/tmp/korvane-fuzz-XXXXXX";
-  path = std::string(mkdtemp(pattern)) + "/opts";
+  path = make_fuzz_folder() + "/opts";
   std::atexit(remove_folder);
   return 0;
 }
 
 // NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  write_response(data, size);
+  write_input(path, data, size);
   std::string at = "@" + path;
   std::string args[] = {"korvane", at, "-m2", at, "x.ico"};
   char *argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data()};

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,6 +5,7 @@
 #include <cstring>
 
 #include "icon/icon_reader.h"
+#include "platform/files.h"
 
 // Icon header and its one directory entry, 22 bytes at position 0, little-endian:
 //   0  u16  reserved          0
@@ -161,13 +161,9 @@ bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out)
 }  // namespace
 
 bool open_icon(const char *name, IconStream *icon) {
-  int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
   struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
+  int fd = open_regular_file(name, &status);
+  if (fd == kNotOpened) {
     return false;
   }
   icon->fd = fd;

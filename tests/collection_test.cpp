@@ -16,9 +16,6 @@
 
 namespace {
 
-const std::string kPrompt = "Press ESC to quit, any other key to convert .ICO's to .GIF's! \n";
-const std::string kError1 = " => [GIF error (code 1): ]\n\n";
-
 // An icon of its own: its number is in the first palette entry, so its GIF tells whose it is.
 IconFixture numbered_icon(int number) {
   IconFixture icon = make_icon(16);
@@ -125,7 +122,7 @@ TEST(Collections, NoGifOfARunIsLostToAnotherIcon) {
     for (size_t i = 0; i < c.arguments.size(); ++i) {
       args.push_back(dir.file(c.arguments[i]));
       expected += dir.file(c.arguments[i]) +
-                  (c.written[i].empty() ? kError1 : " => " + dir.file(c.written[i]) + "\n");
+                  (c.written[i].empty() ? kGifError1 : " => " + dir.file(c.written[i]) + "\n");
     }
     // A second run of the same command gives the same names and replaces the first run's GIFs.
     for (int run = 1; run <= 2; ++run) {
@@ -173,7 +170,7 @@ TEST(Collections, NothingIsWrittenThroughASymbolicLink) {
     write_file(dir.file("x.ico"), icon_bytes(numbered_icon(1)));
     ASSERT_EQ(symlink(c.link_target, dir.file("x.GIF").c_str()), 0);
     Console console = run_arguments({"korvane", dir.file("x.ico")});
-    EXPECT_EQ(console.out, dir.file("x.ico") + kError1);
+    EXPECT_EQ(console.out, dir.file("x.ico") + kGifError1);
     struct stat status;
     ASSERT_EQ(lstat(dir.file("x.GIF").c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link stays a link";
@@ -199,10 +196,6 @@ TEST(Collections, LinksToIconsAndFoldersAreFollowed) {
   struct stat status;
   ASSERT_EQ(lstat(dir.file("alias.GIF").c_str(), &status), 0);
   EXPECT_TRUE(S_ISREG(status.st_mode));
-}
-
-int exit_code(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A thousand icons in one folder, as a real collection has them: groups of names that agree
@@ -235,7 +228,7 @@ TEST(Collections, AThousandIconsInOneFolderEachGetTheirOwnGif) {
   for (int run = 1; run <= 2; ++run) {
     PlainRun r = run_without_terminal("LC_ALL=C exec \"$KORVANE\" *.ico", dir.path());
     EXPECT_EQ(exit_code(r.status), 0);
-    EXPECT_EQ(r.out.substr(r.out.find(kPrompt) + kPrompt.size()), expected);
+    EXPECT_EQ(report_lines(r.out), expected);
   }
   EXPECT_EQ(gifs_in(dir).size(), 1000u);
   for (const auto &[gif, number] : gifs) {

@@ -20,7 +20,6 @@
 namespace {
 
 const std::string kComment = std::string("Korvane - ") + kAuthorshipNotice;
-const std::string kIcoError = " => [ICO read error - perhaps not \"common\" ICO format?]\n";
 
 Console convert_with(const Settings &chosen, const std::string &path) {
   settings = chosen;
@@ -28,16 +27,6 @@ Console convert_with(const Settings &chosen, const std::string &path) {
   Console console = capture_console([&] { convert_icon(path.c_str()); });
   settings = Settings{};
   return console;
-}
-
-Settings make_settings(int magnification, int background = 0, int convert = -1,
-                       int transparent = -1) {
-  Settings s;
-  s.magnification = static_cast<int16_t>(magnification);
-  s.background = static_cast<int16_t>(background);
-  s.convert_colour = static_cast<int16_t>(convert);
-  s.transparent_colour = static_cast<int16_t>(transparent);
-  return s;
 }
 
 IconFixture with_mask(IconFixture icon) {
@@ -62,19 +51,19 @@ struct ConversionCase {
 
 TEST(ConvertIcon, WritesTheGifThatTheSettingsCallFor) {
   const ConversionCase cases[] = {
-      {"32 at 1", make_icon(32), make_settings(1)},
-      {"32 at 3", make_icon(32), make_settings(3)},
-      {"16 at 1", make_icon(16), make_settings(1)},
-      {"64 at 16, the widest line", make_icon(64), make_settings(16)},
-      {"16 by 32", make_icon(16, 32), make_settings(2)},
-      {"height lowered to 20", lowered_height(20), make_settings(1)},
-      {"convert 5 to background 2", make_icon(32), make_settings(1, 2, 5)},
-      {"convert 5 without a background switch", make_icon(32), make_settings(1, 0, 5)},
-      {"transparent 0 wins over convert", with_mask(make_icon(32)), make_settings(1, 2, 5, 0)},
-      {"transparent 9 at 4 on 64", with_mask(make_icon(64)), make_settings(4, 15, -1, 9)},
+      {"32 at 1", make_icon(32), settings_of(1)},
+      {"32 at 3", make_icon(32), settings_of(3)},
+      {"16 at 1", make_icon(16), settings_of(1)},
+      {"64 at 16, the widest line", make_icon(64), settings_of(16)},
+      {"16 by 32", make_icon(16, 32), settings_of(2)},
+      {"height lowered to 20", lowered_height(20), settings_of(1)},
+      {"convert 5 to background 2", make_icon(32), settings_of(1, 2, 5)},
+      {"convert 5 without a background switch", make_icon(32), settings_of(1, 0, 5)},
+      {"transparent 0 wins over convert", with_mask(make_icon(32)), settings_of(1, 2, 5, 0)},
+      {"transparent 9 at 4 on 64", with_mask(make_icon(64)), settings_of(4, 15, -1, 9)},
       {"transparent on 16: the mask row's padding is skipped", with_mask(make_icon(16)),
-       make_settings(1, 0, -1, 3)},
-      {"mask ignored when transparency is off", with_mask(make_icon(32)), make_settings(2, 7, 1)},
+       settings_of(1, 0, -1, 3)},
+      {"mask ignored when transparency is off", with_mask(make_icon(32)), settings_of(2, 7, 1)},
   };
   for (const ConversionCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,9 +111,9 @@ TEST(ConvertIcon, EndsWithTheCommentAsOneSubBlockAndTheTrailer) {
 TEST(ConvertIcon, GivesTheSameBytesOnEveryRun) {
   TempDir dir;
   write_file(dir.file("a.ico"), icon_bytes(with_mask(make_icon(64))));
-  convert_with(make_settings(5, 3, 2, 1), dir.file("a.ico"));
+  convert_with(settings_of(5, 3, 2, 1), dir.file("a.ico"));
   std::vector<uint8_t> first = read_file(dir.file("a.GIF"));
-  convert_with(make_settings(5, 3, 2, 1), dir.file("a.ico"));
+  convert_with(settings_of(5, 3, 2, 1), dir.file("a.ico"));
   EXPECT_EQ(read_file(dir.file("a.GIF")), first);
 }
 
@@ -187,8 +176,8 @@ TEST(ConvertIcon, ShortRowsGiveAnIcoReadErrorAfterTheGifWasStarted) {
   std::vector<uint8_t> short_colour = icon_bytes(make_icon(32));
   short_colour.resize(icon_field::kRows + 100);
   const Case cases[] = {
-      {"colour rows cut", short_colour, make_settings(2)},
-      {"no mask rows, transparency on", icon_bytes(no_mask), make_settings(1, 0, -1, 0)},
+      {"colour rows cut", short_colour, settings_of(2)},
+      {"no mask rows, transparency on", icon_bytes(no_mask), settings_of(1, 0, -1, 0)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +193,7 @@ TEST(ConvertIcon, ShortRowsGiveAnIcoReadErrorAfterTheGifWasStarted) {
   // Without transparency the missing mask rows are never looked for.
   TempDir dir;
   write_file(dir.file("nomask.ico"), icon_bytes(no_mask));
-  Console console = convert_with(make_settings(1), dir.file("nomask.ico"));
+  Console console = convert_with(settings_of(1), dir.file("nomask.ico"));
   EXPECT_EQ(console.out, dir.file("nomask.ico") + " => " + dir.file("nomask.GIF") + "\n");
 }
 
@@ -213,7 +202,7 @@ TEST(ConvertIcon, ADirectoryInThePlaceOfTheGifIsError1) {
   write_file(dir.file("a.ico"), icon_bytes(make_icon(16)));
   ASSERT_EQ(mkdir(dir.file("a.GIF").c_str(), 0700), 0);
   Console console = convert_with(Settings{}, dir.file("a.ico"));
-  EXPECT_EQ(console.out, dir.file("a.ico") + " => [GIF error (code 1): ]\n\n");
+  EXPECT_EQ(console.out, dir.file("a.ico") + kGifError1);
   EXPECT_EQ(console.err, "Failed to open given file");
 
   Settings dump;
@@ -252,7 +241,7 @@ TEST(ConvertIcon, NeverDestroysTheIconItself) {
     TempDir dir;
     std::string name = c.make(dir);
     Console console = convert_with(Settings{}, name);
-    EXPECT_EQ(console.out, name + " => [GIF error (code 1): ]\n\n");
+    EXPECT_EQ(console.out, name + kGifError1);
     EXPECT_EQ(read_file(name), bytes);
   }
 }
@@ -296,11 +285,7 @@ Console convert_under_size_limit(const std::string &path, const Settings &chosen
   close(out[1]);
   close(err[1]);
   auto drain = [](int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
-      text.append(buffer, static_cast<size_t>(got));
-    }
+    std::string text = read_all(fd);
     close(fd);
     return text;
   };
@@ -312,12 +297,12 @@ Console convert_under_size_limit(const std::string &path, const Settings &chosen
 TEST(ConvertIcon, AFullDiskIsError8DuringTheLinesAnd9AtClose) {
   TempDir dir;
   write_file(dir.file("big.ico"), icon_bytes(make_icon(64)));
-  Console lines = convert_under_size_limit(dir.file("big.ico"), make_settings(16), 5000);
+  Console lines = convert_under_size_limit(dir.file("big.ico"), settings_of(16), 5000);
   EXPECT_EQ(lines.out, dir.file("big.ico") + " => [GIF error (code 8): ]\n\n");
   EXPECT_EQ(lines.err, "Write failed (disk full?)");
 
   write_file(dir.file("small.ico"), icon_bytes(make_icon(16)));
-  Console close = convert_under_size_limit(dir.file("small.ico"), make_settings(1), 50);
+  Console close = convert_under_size_limit(dir.file("small.ico"), settings_of(1), 50);
   EXPECT_EQ(close.out, dir.file("small.ico") + " => [GIF error (code 9): ]\n\n");
   EXPECT_EQ(close.err, "Failed to close given file");
 }

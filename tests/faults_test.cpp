@@ -11,19 +11,6 @@
 
 namespace {
 
-const std::string kPrompt = "Press ESC to quit, any other key to convert .ICO's to .GIF's! \n";
-const std::string kIcoError = " => [ICO read error - perhaps not \"common\" ICO format?]\n";
-
-int exit_code(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The report lines: what follows the prompt.
-std::string report(const std::string &out) {
-  size_t prompt = out.find(kPrompt);
-  return prompt == std::string::npos ? "(no prompt) " + out : out.substr(prompt + kPrompt.size());
-}
-
 size_t gif_size_of(const TempDir &dir, const std::string &args) {
   PlainRun r = run_without_terminal("exec \"$KORVANE\" " + args, dir.path());
   EXPECT_EQ(exit_code(r.status), 0);
@@ -47,7 +34,8 @@ TEST(Faults, AFullDiskFailsOneFileAndTheNextIsWritten) {
   PlainRun lines =
       run_without_terminal("exec \"$KORVANE\" -m16 big.ico -m1 small.ico", dir.path(), 5000);
   EXPECT_EQ(exit_code(lines.status), 0);
-  EXPECT_EQ(report(lines.out), "big.ico => [GIF error (code 8): ]\n\nsmall.ico => small.GIF\n");
+  EXPECT_EQ(report_lines(lines.out),
+            "big.ico => [GIF error (code 8): ]\n\nsmall.ico => small.GIF\n");
   EXPECT_EQ(lines.err, "Write failed (disk full?)");
   EXPECT_EQ(read_file(dir.file("small.GIF")), small_gif);
   EXPECT_EQ(read_file(dir.file("big.GIF")).size(), 5000u) << "left as far as it was written";
@@ -55,7 +43,8 @@ TEST(Faults, AFullDiskFailsOneFileAndTheNextIsWritten) {
   unlink(dir.file("small.GIF").c_str());
   PlainRun close = run_without_terminal("exec \"$KORVANE\" -m2 mid.ico -m1 small.ico", dir.path(),
                                         static_cast<long>(mid_size - 1));
-  EXPECT_EQ(report(close.out), "mid.ico => [GIF error (code 9): ]\n\nsmall.ico => small.GIF\n");
+  EXPECT_EQ(report_lines(close.out),
+            "mid.ico => [GIF error (code 9): ]\n\nsmall.ico => small.GIF\n");
   EXPECT_EQ(close.err, "Failed to close given file");
   EXPECT_EQ(read_file(dir.file("small.GIF")), small_gif);
 }
@@ -84,7 +73,7 @@ TEST(Faults, FifosFoldersAndDevicesNeverHangTheRun) {
     unlink(dir.file("a.GIF").c_str());
     PlainRun r = run_without_terminal(std::string("exec \"$KORVANE\" ") + c.args, dir.path());
     EXPECT_EQ(exit_code(r.status), 0);
-    EXPECT_EQ(report(r.out), c.report);
+    EXPECT_EQ(report_lines(r.out), c.report);
   }
 }
 
@@ -123,7 +112,7 @@ TEST(Faults, ABatchOf10000IconsWithBadOnesAmongThem) {
   std::string expected = make_collection(dir, 10000, &good);
   PlainRun r = run_without_terminal("LC_ALL=C exec \"$KORVANE\" *.ico", dir.path());
   EXPECT_EQ(exit_code(r.status), 0);
-  EXPECT_EQ(report(r.out), expected);
+  EXPECT_EQ(report_lines(r.out), expected);
   std::vector<uint8_t> reference[3];
   for (size_t i = 0; i < good.size(); ++i) {
     int kind = std::stoi(good[i].substr(1)) % 3;
@@ -147,7 +136,7 @@ TEST(Faults, TensOfThousandsOfNamesInOneRun) {
   write_file(dir.file("names"), std::vector<uint8_t>(names.begin(), names.end()));
   PlainRun r = run_without_terminal("exec \"$KORVANE\" $(cat names) -m2 last.ico", dir.path());
   EXPECT_EQ(exit_code(r.status), 0);
-  EXPECT_EQ(report(r.out), "last.ico => last.GIF\n");
+  EXPECT_EQ(report_lines(r.out), "last.ico => last.GIF\n");
   EXPECT_EQ(decode_gif(dir.file("last.GIF")).width, 32);
 }
 

@@ -8,9 +8,9 @@ cd "$1"
 
 # A folder, and what its files may include besides the headers of their own folder.
 rules=(
-  "cli:"
+  "cli:platform/"
   "convert:cli/settings.h cli/identity.h icon/ platform/"
-  "icon:"
+  "icon:platform/"
   "platform:"
 )
 failed=0

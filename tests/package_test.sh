@@ -4,13 +4,8 @@
 # usage: package_test.sh BUILD_DIR ICON VERSION
 set -euo pipefail
 build=$1 icon=$2 version=$3
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-fail() {
-  echo "$*"
-  echo "0 passed, 1 failed"
-  exit 1
-}
+# shellcheck source=tests/script_support.sh
+. "$(dirname "$0")/script_support.sh"
 
 (cd "$build" && cpack -G DEB -B "$root/out" >/dev/null 2>&1) || fail "cpack failed"
 deb=$(ls "$root"/out/*.deb)

@@ -4,13 +4,8 @@
 # usage: reproducible_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-fail() {
-  echo "$*"
-  echo "0 passed, 1 failed"
-  exit 1
-}
+# shellcheck source=tests/script_support.sh
+. "$(dirname "$0")/script_support.sh"
 
 export SOURCE_DATE_EPOCH=1766361600  # 2025-12-22 00:00:00 UTC
 for build in first second/elsewhere; do

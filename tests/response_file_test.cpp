@@ -30,17 +30,6 @@ struct ResponseCase {
   std::vector<Converted> expected;
 };
 
-Settings settings_of(int magnification, int background = 0, int convert = -1, int transparent = -1,
-                     bool dump = false) {
-  Settings s;
-  s.magnification = static_cast<int16_t>(magnification);
-  s.background = static_cast<int16_t>(background);
-  s.convert_colour = static_cast<int16_t>(convert);
-  s.transparent_colour = static_cast<int16_t>(transparent);
-  s.dump_palette = dump;
-  return s;
-}
-
 IconFixture test_icon() {
   IconFixture icon = make_icon(16);
   for (size_t i = 0; i < icon.pixels.size(); ++i) {

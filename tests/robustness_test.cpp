@@ -17,8 +17,6 @@
 
 namespace {
 
-const char kIcoError[] = " => [ICO read error - perhaps not \"common\" ICO format?]\n";
-
 IconFixture masked_icon(int side) {
   IconFixture icon = make_icon(side);
   for (size_t i = 0; i < icon.pixels.size(); ++i) {
@@ -54,18 +52,10 @@ class PipedConsole {
   // What was written since the last call.
   Console take() {
     std::fflush(stdout);
-    return Console{take_from(read_ends_[0]), take_from(read_ends_[1])};
+    return Console{read_all(read_ends_[0]), read_all(read_ends_[1])};
   }
 
  private:
-  static std::string take_from(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
-      text.append(buffer, static_cast<size_t>(got));
-    }
-    return text;
-  }
   int saved_[2] = {-1, -1};
   int read_ends_[2] = {-1, -1};
 };

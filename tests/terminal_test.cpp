@@ -14,7 +14,6 @@ namespace {
 
 const char kClear[] = "\033[H\033[2J";
 const std::string kRule(79, '-');
-const std::string kPrompt = "Press ESC to quit, any other key to convert .ICO's to .GIF's! \n";
 
 std::string usage_after_stamp() {
   return "      .ICO to .GIF image file converter\n"
@@ -57,10 +56,6 @@ std::string after_usage(const std::string &text) {
 bool same_modes(const termios &a, const termios &b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
          a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
-int exit_code(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class TerminalTest : public ::testing::Test {

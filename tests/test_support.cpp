@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +27,38 @@ std::filesystem::path temp_root() {
 }
 
 }  // namespace
+
+const std::string kPrompt = "Press ESC to quit, any other key to convert .ICO's to .GIF's! \n";
+const std::string kIcoError = " => [ICO read error - perhaps not \"common\" ICO format?]\n";
+const std::string kGifError1 = " => [GIF error (code 1): ]\n\n";
+
+Settings settings_of(int magnification, int background, int convert, int transparent, bool dump) {
+  Settings s;
+  s.magnification = static_cast<int16_t>(magnification);
+  s.background = static_cast<int16_t>(background);
+  s.convert_colour = static_cast<int16_t>(convert);
+  s.transparent_colour = static_cast<int16_t>(transparent);
+  s.dump_palette = dump;
+  return s;
+}
+
+int exit_code(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string report_lines(const std::string &out) {
+  size_t prompt = out.find(kPrompt);
+  return prompt == std::string::npos ? "(no prompt) " + out : out.substr(prompt + kPrompt.size());
+}
+
+std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  return text;
+}
 
 TempDir::TempDir() {
   std::string pattern = (temp_root() / "korvane-test-XXXXXX").string();

@@ -25,6 +25,24 @@ class TempDir {
   std::string path_;
 };
 
+// The texts the program writes that many tests look for.
+extern const std::string kPrompt;     // the key prompt, with its line end
+extern const std::string kIcoError;   // an ICO read error, after the name
+extern const std::string kGifError1;  // GIF error 1 with its empty line; the text is on stderr
+
+// The settings the switches -mN -bN -cN -tN (and -d) would make.
+Settings settings_of(int magnification, int background = 0, int convert = -1, int transparent = -1,
+                     bool dump = false);
+
+// The exit code of a waitpid status; -1 when the process did not exit.
+int exit_code(int status);
+
+// The report lines of a run's standard output: what follows the key prompt.
+std::string report_lines(const std::string &out);
+
+// All that can be read from fd now, until its end (or, on a non-blocking fd, until it is empty).
+std::string read_all(int fd);
+
 struct Console {
   std::string out;
   std::string err;
