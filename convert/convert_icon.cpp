@@ -102,9 +102,8 @@ void write_gif(GifFileType *gif, IconStream *icon, const IconImage &image,
   } else if (!closed) {
     report_gif_failure(close_code);
   } else {
-    std::fputs(" => ", stdout);
-    print_name(name.c_str());
-    std::fputs("\n", stdout);
+    std::string shown;
+    std::printf(" => %s\n", shown_name(name.c_str(), &shown));
   }
 }
 
@@ -134,8 +133,8 @@ void convert_icon(const char *name) {
   if (!open_icon(name, &icon)) {
     return;
   }
-  print_name(name);
-  std::fputs(settings.dump_palette ? ":\n" : "", stdout);
+  std::string shown;
+  std::printf("%s%s", shown_name(name, &shown), settings.dump_palette ? ":\n" : "");
   convert_open_icon(&icon, name);
   close_icon(&icon);
 }

@@ -90,7 +90,7 @@ void grow_index() {
 
 uint32_t append_record(const Record &record) {
   if (run_gifs.count % kChunkRecords == 0) {
-    run_gifs.chunks.emplace_back(new Record[kChunkRecords]);
+    run_gifs.chunks.push_back(std::make_unique<Record[]>(kChunkRecords));
   }
   size_t number = run_gifs.count++;
   run_gifs.chunks[number / kChunkRecords][number % kChunkRecords] = record;

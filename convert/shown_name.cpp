@@ -1,7 +1,5 @@
 #include "convert/shown_name.h"
 
-#include <cstdio>
-
 #include "platform/terminal.h"
 
 namespace {
@@ -58,10 +56,10 @@ std::string terminal_safe(std::string_view name) {
   return shown;
 }
 
-void print_name(const char *name) {
-  if (output_is_terminal()) {
-    std::fputs(terminal_safe(name).c_str(), stdout);
-  } else {
-    std::fputs(name, stdout);
+const char *shown_name(const char *name, std::string *storage) {
+  if (!output_is_terminal()) {
+    return name;
   }
+  *storage = terminal_safe(name);
+  return storage->c_str();
 }

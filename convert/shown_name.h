@@ -11,8 +11,9 @@
 // character (a C1 control to a terminal that takes 8-bit controls). All else is kept.
 std::string terminal_safe(std::string_view name);
 
-// Writes the name to standard output: as it is when that is a file or a pipe, so that logs
-// keep the real names, and terminal_safe when it is a terminal.
-void print_name(const char *name);
+// The name as a report line on standard output shows it: as it is when that is a file or a
+// pipe, so that logs keep the real names, and terminal_safe, kept in *storage, when it is a
+// terminal.
+const char *shown_name(const char *name, std::string *storage);
 
 #endif
