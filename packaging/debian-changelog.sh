@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes CHANGELOG.md as a Debian changelog, the form a native package's changelog.gz has:
-# one entry for each released version, its sections and items as they stand.
+# one entry for each released version, its sections, items and other lines as they stand.
 # usage: debian-changelog.sh CHANGELOG.md "MAINTAINER <ADDRESS>"
 set -eu
 changelog=$1 maintainer=$2
@@ -21,6 +21,8 @@ while IFS= read -r line; do
     '### '*) [ -z "$version" ] || printf '  %s:\n' "${line#'### '}" ;;
     '- '*) [ -z "$version" ] || printf '  * %s\n' "${line#'- '}" ;;
     '  '*) [ -z "$version" ] || printf '    %s\n' "${line#'  '}" ;;
+    '') ;;
+    *) [ -z "$version" ] || printf '  %s\n' "$line" ;;
   esac
 done <"$changelog"
 [ -z "$version" ] || entry_end "$date"
