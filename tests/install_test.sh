@@ -7,7 +7,8 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
 DESTDIR="$root/dest" cmake --install "$build" --prefix /usr/local >/dev/null
-for file in bin/korvane share/man/man1/korvane.1.gz share/bash-completion/completions/korvane; do
+for file in bin/korvane share/man/man1/korvane.1.gz share/bash-completion/completions/korvane \
+  share/doc/korvane/copyright share/doc/korvane/changelog.gz; do
   [ -f "$root/dest/usr/local/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 man -l "$root/dest/usr/local/share/man/man1/korvane.1.gz" 2>&1 | grep -q 'korvane - convert'
