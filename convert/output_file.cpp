@@ -20,8 +20,10 @@ bool is_taken(const FileId &file, const IconStream &icon) {
 // Opens without truncating first: only once the file is known not to be the icon itself (the
 // same file under a ".GIF" name, a hard link, a case-blind file system) nor another icon's GIF
 // may its old contents go. O_NOFOLLOW: a symbolic link in the GIF's place, dangling or not, is
-// refused rather than followed to whatever it names. O_NONBLOCK keeps a FIFO of that name from
-// hanging the run.
+// refused rather than followed to whatever it names. A file of more than one link is refused
+// too: its other names (another icon, a file outside the collection) would get the GIF. The
+// count is taken from the descriptor itself, so no link made after a look can slip through.
+// O_NONBLOCK keeps a FIFO of that name from hanging the run.
 int open_output(const char *name, const IconStream &icon, bool *taken) {
   *taken = false;
   int output =
@@ -36,7 +38,8 @@ int open_output(const char *name, const IconStream &icon, bool *taken) {
   }
   FileId file{status.st_dev, status.st_ino};
   *taken = is_taken(file, icon);
-  if (*taken || same_file(file, icon.id) || (status.st_size > 0 && ftruncate(output, 0) != 0)) {
+  if (*taken || same_file(file, icon.id) || status.st_nlink > 1 ||
+      (status.st_size > 0 && ftruncate(output, 0) != 0)) {
     close(output);
     return kNoFile;
   }

@@ -193,6 +193,67 @@ TEST(Collections, NothingIsWrittenThroughASymbolicLink) {
   }
 }
 
+// A GIF name that is a hard link names another file too: writing it would write that file.
+TEST(Collections, NothingIsWrittenThroughAHardLink) {
+  struct Case {
+    const char *name;
+    const char *linked_to;  // what x.GIF is a hard link to, relative to the folder; "" for none
+    std::vector<std::string> arguments;
+    std::string expected;  // the report lines, with the folder written as "D/"
+  };
+  const Case cases[] = {
+      {"a link to an icon named later",
+       "y.ico",
+       {"x.ico", "y.ico"},
+       "D/x.ico" + kGifError1 + "D/y.ico => D/y.GIF\n"},
+      {"a link to an icon named earlier",
+       "y.ico",
+       {"y.ico", "x.ico"},
+       "D/y.ico => D/y.GIF\nD/x.ico" + kGifError1},
+      {"a link to a file outside the folder",
+       "elsewhere/victim",
+       {"x.ico", "y.ico"},
+       "D/x.ico" + kGifError1 + "D/y.ico => D/y.GIF\n"},
+      {"a GIF of one link is replaced",
+       "",
+       {"x.ico", "y.ico"},
+       "D/x.ico => D/x.GIF\nD/y.ico => D/y.GIF\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("elsewhere").c_str(), 0700), 0);
+    write_file(dir.file("x.ico"), icon_bytes(numbered_icon(1)));
+    write_file(dir.file("y.ico"), icon_bytes(numbered_icon(2)));
+    write_file(dir.file("elsewhere/victim"), {'k', 'e', 'e', 'p', '\n'});
+    std::string linked = *c.linked_to != '\0' ? dir.file(c.linked_to) : dir.file("old.GIF");
+    if (*c.linked_to == '\0') {
+      write_file(linked, {'o', 'l', 'd'});
+      ASSERT_EQ(rename(linked.c_str(), dir.file("x.GIF").c_str()), 0);
+    } else {
+      ASSERT_EQ(link(linked.c_str(), dir.file("x.GIF").c_str()), 0);
+    }
+    const std::vector<uint8_t> before = read_file(dir.file("x.GIF"));
+    std::vector<std::string> args = {"korvane"};
+    for (const std::string &argument : c.arguments) {
+      args.push_back(dir.file(argument));
+    }
+    std::string expected = c.expected;
+    for (size_t at = 0; (at = expected.find("D/", at)) != std::string::npos;) {
+      expected.replace(at, 2, dir.path() + "/");
+      at += dir.path().size() + 1;
+    }
+    EXPECT_EQ(run_arguments(args).out, expected);
+    if (*c.linked_to == '\0') {
+      expect_gif_of(dir.file("x.GIF"), numbered_icon(1));
+    } else {
+      EXPECT_EQ(read_file(dir.file("x.GIF")), before) << "the linked file stays as it was";
+      EXPECT_EQ(read_file(linked), before);
+    }
+    expect_gif_of(dir.file("y.GIF"), numbered_icon(2));
+  }
+}
+
 TEST(Collections, LinksToIconsAndFoldersAreFollowed) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("real").c_str(), 0700), 0);
