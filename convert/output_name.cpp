@@ -2,19 +2,21 @@
 
 #include <string_view>
 
+#include "convert/utf8.h"
+
 namespace {
 
-bool is_utf8_continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The first count characters of text, never splitting the bytes of a UTF-8 character.
+// The first count characters of text. A name in UTF-8 is cut by characters, never through one;
+// any other name is in a code page of one byte a character (DOS's, Latin-1) and is cut by bytes.
 std::string_view first_characters(std::string_view text, size_t count) {
+  if (!is_utf8(text)) {
+    return text.substr(0, count);
+  }
   size_t end = 0;
-  for (size_t seen = 0; end < text.size(); ++end) {
-    if (!is_utf8_continuation(text[end]) && seen++ == count) {
-      break;
-    }
+  for (size_t seen = 0; end < text.size() && seen < count; ++seen) {
+    char32_t c = 0;
+    size_t length = utf8_character(text.substr(end), &c);
+    end += length == 0 ? 1 : length;
   }
   return text.substr(0, end);
 }

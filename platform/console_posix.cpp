@@ -8,6 +8,9 @@
 namespace {
 
 bool stdout_is_terminal = false;
+// Redirected output goes out in blocks of this size. The buffer must be our own: given none,
+// the C library sizes the one it makes by the file's block size and ignores ours.
+char output_block[512];
 
 }  // namespace
 
@@ -16,7 +19,7 @@ void configure_output_streams() {
   if (stdout_is_terminal) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
   } else {
-    std::setvbuf(stdout, nullptr, _IOFBF, 512);
+    std::setvbuf(stdout, output_block, _IOFBF, sizeof output_block);
   }
   std::setvbuf(stderr, nullptr, _IONBF, 0);
 }

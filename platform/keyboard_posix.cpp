@@ -142,6 +142,8 @@ uint16_t wait_for_key() {
   }
   key_modes = saved_modes;
   key_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  // Without flow control Ctrl-S and Ctrl-Q reach us as keys instead of stopping the output.
+  key_modes.c_iflag &= static_cast<tcflag_t>(~IXON);
   key_modes.c_cc[VMIN] = 1;
   key_modes.c_cc[VTIME] = 0;
   install_handlers();

@@ -35,6 +35,20 @@ TEST(OutputName, ReplacesTheExtensionAndKeepsTheDirectory) {
        "\xe2\x82\xac\xe2\x82\xac.ico",
        "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"
        "\xe2\x82\xac.GIF"},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.ico",
+       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.GIF"},
+      // Not UTF-8: a DOS code page or Latin-1, one byte a character.
+      {"m\x81llerdatei.ico", "m\x81llerda.GIF"},  // "müllerdatei" in code page 437
+      {"\x9a"
+       "bersichten.ico",
+       "\x9a"
+       "bersich.GIF"},
+      {"\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb.ico",
+       "\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7.GIF"},
+      {"\xc0\x80"
+       "abcdefghij.ico",
+       "\xc0\x80"
+       "abcdef.GIF"},  // an overlong form is not UTF-8
   };
   for (const NameCase &c : cases) {
     SCOPED_TRACE(c.input);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,15 +154,20 @@ TerminalRun run_on_terminal(const TerminalPlan &plan) {
 
 namespace {
 
-std::string drain(int fd) {
+// Reads fd to its end; on a packet socket each read is one write of the other side, whose size
+// goes to *writes.
+std::string drain(int fd, std::vector<size_t> *writes = nullptr) {
   std::string text;
-  char buffer[4096];
+  std::vector<char> buffer(65536);
   for (pollfd ready = {fd, POLLIN, 0}; poll(&ready, 1, 3 * kLimitMs) > 0;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
+    ssize_t got = read(fd, buffer.data(), buffer.size());
     if (got <= 0) {
       break;
     }
-    text.append(buffer, static_cast<size_t>(got));
+    text.append(buffer.data(), static_cast<size_t>(got));
+    if (writes != nullptr) {
+      writes->push_back(static_cast<size_t>(got));
+    }
   }
   close(fd);
   return text;
@@ -174,7 +180,7 @@ PlainRun run_without_terminal(const std::string &command, const std::string &dir
   PlainRun run;
   int out[2];
   int err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) {
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, out) != 0 || pipe(err) != 0) {
     return run;
   }
   pid_t child = fork();
@@ -205,7 +211,7 @@ PlainRun run_without_terminal(const std::string &command, const std::string &dir
     }
   });
   std::thread err_reader([&] { run.err = drain(err[0]); });
-  run.out = drain(out[0]);
+  run.out = drain(out[0], &run.out_writes);
   err_reader.join();
   watchdog.join();
   waitpid(child, &run.status, 0);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TerminalPlan {
   std::string command;     // run by /bin/sh -c, with $KORVANE naming the program
@@ -35,9 +36,11 @@ struct PlainRun {
   std::string out;
   std::string err;
   int status = -1;
+  std::vector<size_t> out_writes;  // the size of each write to standard output, in order
 };
 
-// Runs the command in a new session without a controlling terminal and with no standard input;
+// Runs the command in a new session without a controlling terminal and with no standard input.
+// Standard output is a socket that keeps the bounds of each write, so out_writes shows them;
 // a file_size_limit above 0 caps the size of the files it writes (SIGXFSZ ignored). A command
 // still running after 60 seconds is killed.
 PlainRun run_without_terminal(const std::string &command, const std::string &directory,

@@ -96,6 +96,8 @@ TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
       {"F1 as SS3", "\033OP", true},
       {"Alt+x", "\033x", true},
       {"a UTF-8 character", "\xc3\xa9", true},
+      {"Ctrl-S, not a stop of the output", "\023", true},
+      {"Ctrl-Q", "\021", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +107,8 @@ TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
     EXPECT_EQ(exit_code(r.status), 0);
     EXPECT_EQ(file_exists(dir_.file("a.GIF")), c.converts);
     EXPECT_EQ(unix_lines(r.screen).find("a.ico =>") != std::string::npos, c.converts);
+    EXPECT_NE(r.before.c_iflag & IXON, 0u) << "the terminal has flow control";
+    EXPECT_EQ(r.waiting.c_iflag & IXON, 0u) << "no flow control while waiting";
     EXPECT_TRUE(same_modes(r.before, r.after));
   }
 }
@@ -239,6 +243,29 @@ TEST_F(TerminalTest, WithoutATerminalTheRunGoesOnAsIfAKeyWasPressed) {
   EXPECT_TRUE(decode_gif(dir_.file("a.GIF")).ok);
 }
 
+TEST_F(TerminalTest, RedirectedOutputIsWrittenIn512ByteBlocks) {
+  std::string report;
+  for (int i = 0; i < 100; ++i) {
+    std::string base = "icon" + std::to_string(1000 + i);
+    write_file(dir_.file(base + ".ico"), icon_bytes(make_icon(16)));
+    report += base + ".ico => " + base + ".GIF\n";
+  }
+  PlainRun r = run_without_terminal("exec \"$KORVANE\" icon*.ico", dir_.path());
+  EXPECT_EQ(after_usage(r.out), kPrompt + report);
+  // Whole blocks, but where the prompt is flushed before the key is waited for, and at the end.
+  const size_t prompt_end = r.out.size() - report.size();
+  size_t written = 0;
+  for (size_t size : r.out_writes) {
+    written += size;
+    if (size != 512) {
+      EXPECT_TRUE(size < 512 && (written == prompt_end || written == r.out.size()))
+          << size << " bytes, ending at " << written;
+    }
+  }
+  EXPECT_EQ(written, r.out.size());
+  EXPECT_GE(r.out_writes.size(), report.size() / 512);
+}
+
 TEST_F(TerminalTest, TheShellExpandsPatternsAndTheProgramAddsNone) {
   write_file(dir_.file("b.ico"), icon_bytes(make_icon(32)));
   write_file(dir_.file(".hidden.ico"), icon_bytes(make_icon(32)));
@@ -269,6 +296,12 @@ TEST_F(TerminalTest, GifErrorsGoToStandardErrorAndTheRunGoesOn) {
   EXPECT_EQ(exit_code(r.status), 0);
   EXPECT_EQ(after_usage(r.out), kPrompt + "x.ico => [GIF error (code 1): ]\n\na.ico => a.GIF\n");
   EXPECT_EQ(r.err, "Failed to open given file");
+
+  // Into one file, the error's text stands on its own report line.
+  r = run_without_terminal("exec \"$KORVANE\" x.ico a.ico 2>&1", dir_.path());
+  EXPECT_EQ(after_usage(r.out), kPrompt +
+                                    "x.ico => [GIF error (code 1): Failed to open given file]\n\n"
+                                    "a.ico => a.GIF\n");
 }
 
 }  // namespace
