@@ -4,6 +4,7 @@
 
 #include "cli/scanner.h"
 #include "cli/settings.h"
+#include "cli/switches.h"
 #include "convert/convert_icon.h"
 #include "convert/run_gifs.h"
 #include "platform/terminal.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/identity.h"
+#include "cli/switches.h"
 
 namespace {
 
@@ -17,16 +18,10 @@ static_assert(std::char_traits<char>::length(kAuthorshipNotice) == 79,
 constexpr const char *kBuildStamp = __DATE__ " " __TIME__;
 static_assert(std::char_traits<char>::length(kBuildStamp) == 20, "the build stamp is 20 wide");
 
-constexpr const char *kSwitchLines[] = {
-    "USAGE: korvane [SWITCHES] filename1 filename2 ...           (wildcards allowed)",
-    "SWITCHES:                                       (switches are case-insensitive)",
-    " -?   This screen",
-    " -d   Dump ICO map to screen",
-    " -mN  Magnify the image by N (N=1..16); default=1",
-    " -bN  Set GIF background color to N (N=0..15); default=0",
-    " -cN  Convert color N (N=0..15) in ICO to GIF background color; default=OFF",
-    " -tN  Use AND mask to set transparent areas to N (N=0..15); default=OFF",
-};
+constexpr const char *kUsageLine =
+    "USAGE: korvane [SWITCHES] filename1 filename2 ...           (wildcards allowed)";
+constexpr const char *kSwitchesLine =
+    "SWITCHES:                                       (switches are case-insensitive)";
 
 }  // namespace
 
@@ -36,8 +31,9 @@ void print_usage() {
               kBuildStamp);
   std::printf("%s\n", kAuthorshipNotice);
   std::printf("%s\n", kRule);
-  for (const char *line : kSwitchLines) {
-    std::printf("%s\n", line);
+  std::printf("%s\n%s\n", kUsageLine, kSwitchesLine);
+  for (const Switch &entry : kSwitches) {
+    std::printf("%s\n", entry.usage_line);
   }
   std::printf("%s\n\n", kRule);
 }

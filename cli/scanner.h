@@ -29,9 +29,6 @@ struct ScannerState {
 
 extern ScannerState scanner;
 
-// The switch letters the run loop accepts, in either case.
-constexpr const char *kSwitchLetters = "bBcCdDmMtT";
-
 // Returns the next switch or file name of the argument list. *value is set to the text after
 // the switch letter (nullptr when there is none) or to the file name.
 ScanResult scan_next(int argc, char *const *argv, const char *letters, const char **value);

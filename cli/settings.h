@@ -1,4 +1,4 @@
-// The conversion settings in force for the next icon named, and how a switch changes them.
+// The conversion settings in force for the next icon named, and how a switch value is read.
 #ifndef KORVANE_CLI_SETTINGS_H
 #define KORVANE_CLI_SETTINGS_H
 
@@ -16,8 +16,5 @@ extern Settings settings;
 
 // Parses a switch value the way atoi does, keeping the low 16 bits of the number.
 int16_t parse_value(const char *text);
-
-// Applies one recognised switch to the settings; a missing value leaves the setting alone.
-void apply_switch(char letter, const char *value);
 
 #endif

@@ -1,46 +1,25 @@
-#include <cstdint>
+#include "cli/switches.h"
 
-#include "cli/settings.h"
+#include <algorithm>
 
-namespace {
-
-int16_t clamp(int16_t value, int16_t low, int16_t high) {
-  return value < low ? low : value > high ? high : value;
+const Switch *find_switch(char letter) {
+  const char folded = lower_case(letter);
+  for (const Switch &entry : kSwitches) {
+    if (entry.letter == folded) {
+      return &entry;
+    }
+  }
+  return nullptr;
 }
 
-}  // namespace
-
 void apply_switch(char letter, const char *value) {
-  switch (letter) {
-    case 'd':
-    case 'D':
-      settings.dump_palette = true;
-      return;
-    default:
-      break;
-  }
-  if (value == nullptr) {
+  const Switch *entry = find_switch(letter);
+  if (entry == nullptr || entry->kind == SwitchKind::kEndsScan) {
     return;
   }
-  int16_t number = parse_value(value);
-  switch (letter) {
-    case 'b':
-    case 'B':
-      settings.background = clamp(number, 0, 15);
-      break;
-    case 'c':
-    case 'C':
-      settings.convert_colour = clamp(number, 0, 15);
-      break;
-    case 'm':
-    case 'M':
-      settings.magnification = clamp(number, 1, 16);
-      break;
-    case 't':
-    case 'T':
-      settings.transparent_colour = clamp(number, 0, 15);
-      break;
-    default:
-      break;
+  if (entry->kind == SwitchKind::kFlag) {
+    settings.*entry->flag = true;
+  } else if (value != nullptr) {
+    settings.*entry->value = std::clamp(parse_value(value), entry->low, entry->high);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "cli/scanner.h"
 #include "cli/settings.h"
+#include "cli/switches.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "cli/scanner.h"
 #include "cli/settings.h"
+#include "cli/switches.h"
 
 namespace {
 

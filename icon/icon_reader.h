@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/files.h"
+
 struct Rgb {
   uint8_t red;
   uint8_t green;
@@ -27,16 +29,6 @@ struct IconImage {
   int mask_row_stride = 0;    // W/8 rounded up to a multiple of 4
   off_t palette_end = 0;      // where the colour rows begin
 };
-
-// Which file an open file is, whatever names lead to it.
-struct FileId {
-  dev_t device = 0;
-  ino_t inode = 0;
-};
-
-inline bool same_file(const FileId &a, const FileId &b) {
-  return a.device == b.device && a.inode == b.inode;
-}
 
 // The colour rows and mask rows of the largest image: 64 rows of 32 bytes and of 8.
 constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;

@@ -7,6 +7,7 @@
 
 #include "cli/scanner.h"
 #include "cli/settings.h"
+#include "cli/switches.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"
 

@@ -4,15 +4,18 @@
 
 namespace {
 
-// Inodes close together and far apart, on several devices, through many growths of the table.
+// Inodes close together and far apart, on several devices, through many growths of the table;
+// identities whose fields do not fit 32 bits.
 TEST(RunGifs, FindsEveryGifRecordedAndNoOther) {
   forget_run_gifs();
   auto gif = [](int i) {
-    return FileId{static_cast<dev_t>(i % 3 == 0 ? 2049 : 64768 + i % 2),
-                  static_cast<ino_t>(i % 5 == 0 ? (uint64_t{1} << 40) + static_cast<uint64_t>(i)
-                                                : 1000 + static_cast<uint64_t>(i))};
+    return FileId{i % 3 == 0 ? 2049u : 64768u + static_cast<uint64_t>(i % 2),
+                  i % 5 == 0 ? (uint64_t{1} << 40) + static_cast<uint64_t>(i)
+                             : 1000 + static_cast<uint64_t>(i)};
   };
-  auto icon = [](int i) { return FileId{static_cast<dev_t>(7 + i % 4), static_cast<ino_t>(i)}; };
+  auto icon = [](int i) {
+    return FileId{7 + static_cast<uint64_t>(i % 4), static_cast<uint64_t>(i)};
+  };
   constexpr int kCount = 100000;
   for (int i = 0; i < kCount; ++i) {
     record_run_gif(gif(i), icon(i));
@@ -27,6 +30,8 @@ TEST(RunGifs, FindsEveryGifRecordedAndNoOther) {
   FileId maker;
   EXPECT_FALSE(find_run_gif(FileId{2049, 999}, &maker));
   EXPECT_FALSE(find_run_gif(FileId{12345, 1000}, &maker)) << "a device with no GIF";
+  EXPECT_FALSE(find_run_gif(FileId{2049 + (uint64_t{1} << 32), 1003}, &maker));
+  EXPECT_FALSE(find_run_gif(FileId{2049, 1003 + (uint64_t{1} << 40)}, &maker));
   forget_run_gifs();
   EXPECT_FALSE(find_run_gif(gif(1), &maker));
   EXPECT_EQ(run_gif_count(), 0u);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/scanner.h"
+#include "cli/switches.h"
 
 namespace {
 

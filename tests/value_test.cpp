@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/settings.h"
+#include "cli/switches.h"
 
 namespace {
 

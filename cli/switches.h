@@ -1,0 +1,76 @@
+// The switches, one row each: the letters the scanner accepts, what each switch does to the
+// settings and the usage screen's lines are all made from this table.
+#ifndef KORVANE_CLI_SWITCHES_H
+#define KORVANE_CLI_SWITCHES_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cli/settings.h"
+
+enum class SwitchKind {
+  kEndsScan,  // no switch letter: the scan ends there, as at any unknown letter
+  kFlag,      // turns its setting on; a value is ignored
+  kValue,     // sets its setting to the value, brought into the range
+};
+
+struct Switch {
+  char letter;  // in lower case; either case is accepted
+  SwitchKind kind;
+  int16_t Settings::*value;  // what a kValue switch sets
+  bool Settings::*flag;      // what a kFlag switch turns on
+  int16_t low;
+  int16_t high;
+  bool stays_on;  // once on, nothing turns it off again
+  const char *usage_line;
+};
+
+inline constexpr Switch kSwitches[] = {
+    {'?', SwitchKind::kEndsScan, nullptr, nullptr, 0, 0, false, " -?   This screen"},
+    {'d', SwitchKind::kFlag, nullptr, &Settings::dump_palette, 0, 0, true,
+     " -d   Dump ICO map to screen"},
+    {'m', SwitchKind::kValue, &Settings::magnification, nullptr, 1, 16, false,
+     " -mN  Magnify the image by N (N=1..16); default=1"},
+    {'b', SwitchKind::kValue, &Settings::background, nullptr, 0, 15, false,
+     " -bN  Set GIF background color to N (N=0..15); default=0"},
+    {'c', SwitchKind::kValue, &Settings::convert_colour, nullptr, 0, 15, true,
+     " -cN  Convert color N (N=0..15) in ICO to GIF background color; default=OFF"},
+    {'t', SwitchKind::kValue, &Settings::transparent_colour, nullptr, 0, 15, true,
+     " -tN  Use AND mask to set transparent areas to N (N=0..15); default=OFF"},
+};
+
+constexpr char lower_case(char letter) {
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+constexpr char upper_case(char letter) {
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+// The letters of the switches that the scanner hands on, in both cases, as one string.
+struct SwitchLetters {
+  char text[2 * (sizeof kSwitches / sizeof kSwitches[0]) + 1] = {};
+};
+
+constexpr SwitchLetters make_switch_letters() {
+  SwitchLetters letters;
+  size_t at = 0;
+  for (const Switch &entry : kSwitches) {
+    if (entry.kind != SwitchKind::kEndsScan) {
+      letters.text[at++] = entry.letter;
+      letters.text[at++] = upper_case(entry.letter);
+    }
+  }
+  return letters;
+}
+
+inline constexpr SwitchLetters kSwitchLetterText = make_switch_letters();
+inline constexpr const char *kSwitchLetters = kSwitchLetterText.text;
+
+// The row of a letter in either case; nullptr for a letter that is no switch.
+const Switch *find_switch(char letter);
+
+// Applies one recognised switch to the settings; a missing value leaves the setting alone.
+void apply_switch(char letter, const char *value);
+
+#endif
