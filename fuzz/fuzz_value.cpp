@@ -1,4 +1,5 @@
 // Any text as a switch value: parsed like atoi into 16 bits, and every setting in its range.
+// The parser is checked against a model built another way.
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -10,20 +11,29 @@
 
 namespace {
 
-int16_t reference(const std::string &text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
-    ++i;
+// An independent model of the value: white space as isspace has it, one sign, then strtoll on
+// the digits, wrapped to 16 bits. 10^16 is a multiple of 2^16, so digits before the last 16
+// cannot change the low 16 bits, and 16 digits always fit a long long.
+int16_t model(const std::string &text) {
+  size_t start = 0;
+  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])) != 0) {
+    ++start;
   }
-  bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    ++i;
+  const bool negative = start < text.size() && text[start] == '-';
+  if (start < text.size() && (text[start] == '-' || text[start] == '+')) {
+    ++start;
   }
-  uint32_t number = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    number = (number * 10 + static_cast<uint32_t>(text[i] - '0')) % 65536;
+  size_t end = start;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) {
+    ++end;
   }
-  return static_cast<int16_t>(negative ? (65536 - number) % 65536 : number);
+  std::string digits = text.substr(start, end - start);
+  if (digits.size() > 16) {
+    digits = digits.substr(digits.size() - 16);
+  }
+  const long long number = digits.empty() ? 0 : std::strtoll(digits.c_str(), nullptr, 10);
+  const auto low = static_cast<uint16_t>(static_cast<unsigned long long>(number) & 0xFFFFu);
+  return static_cast<int16_t>(negative ? static_cast<uint16_t>(0x10000u - low) : low);
 }
 
 }  // namespace
@@ -32,7 +42,7 @@ int16_t reference(const std::string &text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);
   text = text.substr(0, text.find('\0'));
-  if (parse_value(text.c_str()) != reference(text)) {
+  if (parse_value(text.c_str()) != model(text)) {
     std::abort();
   }
   settings = Settings{};

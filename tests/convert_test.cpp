@@ -43,6 +43,13 @@ IconFixture lowered_height(int height) {
   return icon;
 }
 
+// An icon whose bitmap header makes it narrower than its directory entry says.
+IconFixture lowered_width(int entry_width, int width) {
+  IconFixture icon = make_icon(width, 32);
+  icon.width = entry_width;
+  return icon;
+}
+
 struct ConversionCase {
   const char *name;
   IconFixture icon;
@@ -64,6 +71,13 @@ TEST(ConvertIcon, WritesTheGifThatTheSettingsCallFor) {
       {"transparent on 16: the mask row's padding is skipped", with_mask(make_icon(16)),
        settings_of(1, 0, -1, 3)},
       {"mask ignored when transparency is off", with_mask(make_icon(32)), settings_of(2, 7, 1)},
+      // Mask rows of 1, 5 and 6 bytes, padded to 4, 8 and 8.
+      {"width lowered to 8, transparent 14", with_mask(lowered_width(16, 8)),
+       settings_of(2, 0, -1, 14)},
+      {"width lowered to 40, transparent 1", with_mask(lowered_width(64, 40)),
+       settings_of(1, 0, -1, 1)},
+      {"width lowered to 48, transparent 15", with_mask(lowered_width(64, 48)),
+       settings_of(3, 0, 4, 15)},
   };
   for (const ConversionCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +95,10 @@ TEST(ConvertIcon, WritesTheGifThatTheSettingsCallFor) {
     EXPECT_EQ(gif.image_flags, 0x00);
     EXPECT_EQ(gif.width, c.icon.image_width() * m);
     EXPECT_EQ(gif.height, c.icon.image_height() * m);
+    EXPECT_EQ(gif.image_left, 0);
+    EXPECT_EQ(gif.image_top, 0);
+    EXPECT_EQ(gif.image_width, gif.width);
+    EXPECT_EQ(gif.image_height, gif.height);
     EXPECT_EQ(gif.background, c.settings.background);
     EXPECT_EQ(gif.bytes[11], c.settings.background);
     EXPECT_EQ(gif.bytes[13 + 48 + 10], 4) << "LZW minimum code size";

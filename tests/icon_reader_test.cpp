@@ -180,7 +180,8 @@ TEST(ReadIconHeader, RefusesAFileCutBeforeThePaletteEnds) {
 TEST(ReadIconHeader, FindsTheBitmapWhereverTheImagePositionSays) {
   const IconFixture fixture = make_icon(32);
   std::vector<uint8_t> usual = icon_bytes(fixture);
-  for (uint32_t gap : {1u, 8u, 300u}) {
+  // 70,000: a position whose third byte is set.
+  for (uint32_t gap : {1u, 8u, 300u, 70000u}) {
     SCOPED_TRACE(gap);
     std::vector<uint8_t> bytes(usual.begin(), usual.begin() + icon_field::kBitmap);
     bytes.insert(bytes.end(), gap, 0xEE);

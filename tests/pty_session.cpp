@@ -94,6 +94,21 @@ bool wait_for_key_mode(pid_t child, int master, int slave, TerminalRun *run) {
   return false;
 }
 
+// Ends a line on the terminal and reads that line back: whatever was typed and not taken is
+// in it, before the line end.
+std::string unread_input(int master, int slave) {
+  ssize_t written = write(master, "\n", 1);
+  (void)written;
+  std::string line;
+  while (line.empty() || line.back() != '\n') {
+    if (!read_some(slave, &line, 1000) || line.empty()) {
+      return line;
+    }
+  }
+  line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 bool wait_for_line_mode(int master, bool on, int timeout_ms) {
@@ -123,6 +138,8 @@ TerminalRun run_on_terminal(const TerminalPlan &plan) {
   pid_t child = fork();
   if (child == 0) {
     setsid();
+    rlimit no_core = {0, 0};  // SIGQUIT would leave one in the test's folder
+    setrlimit(RLIMIT_CORE, &no_core);
     int terminal = open(slave_name.c_str(), O_RDWR);
     ioctl(terminal, TIOCSCTTY, 0);
     dup2(terminal, 0);
@@ -147,6 +164,7 @@ TerminalRun run_on_terminal(const TerminalPlan &plan) {
   }
   read_until_exit(child, master, &run);
   tcgetattr(slave, &run.after);
+  run.left_in_input = unread_input(master, slave);
   close(slave);
   close(master);
   return run;

@@ -25,6 +25,7 @@ struct TerminalRun {
   termios before = {};
   termios waiting = {};
   termios after = {};
+  std::string left_in_input;  // what the terminal still had to read once the program had ended
 };
 
 TerminalRun run_on_terminal(const TerminalPlan &plan);

@@ -110,6 +110,7 @@ TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
     EXPECT_NE(r.before.c_iflag & IXON, 0u) << "the terminal has flow control";
     EXPECT_EQ(r.waiting.c_iflag & IXON, 0u) << "no flow control while waiting";
     EXPECT_TRUE(same_modes(r.before, r.after));
+    EXPECT_EQ(r.left_in_input, "") << "nothing of the key is left for the shell";
   }
 }
 
@@ -187,10 +188,8 @@ TEST_F(TerminalTest, SignalsAtThePromptLeaveTheTerminalAsItWas) {
     std::string keys;  // typed instead of sending the signal
   };
   const Case cases[] = {
-      {"Ctrl-C", SIGINT, "\003"},
-      {"SIGINT", SIGINT, ""},
-      {"SIGTERM", SIGTERM, ""},
-      {"SIGHUP", SIGHUP, ""},
+      {"Ctrl-C", SIGINT, "\003"}, {"SIGINT", SIGINT, ""},       {"SIGTERM", SIGTERM, ""},
+      {"SIGHUP", SIGHUP, ""},     {"Ctrl-\\", SIGQUIT, "\034"}, {"SIGQUIT", SIGQUIT, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,7 +247,8 @@ TEST_F(TerminalTest, RedirectedOutputIsWrittenIn512ByteBlocks) {
   for (int i = 0; i < 100; ++i) {
     std::string base = "icon" + std::to_string(1000 + i);
     write_file(dir_.file(base + ".ico"), icon_bytes(make_icon(16)));
-    report += base + ".ico => " + base + ".GIF\n";
+    report += base;
+    report += ".ico => " + base + ".GIF\n";
   }
   PlainRun r = run_without_terminal("exec \"$KORVANE\" icon*.ico", dir_.path());
   EXPECT_EQ(after_usage(r.out), kPrompt + report);

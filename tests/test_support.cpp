@@ -141,6 +141,10 @@ void read_slurped(const GifFileType *gif, DecodedGif *decoded) {
     decoded->palette.push_back(Rgb{c.Red, c.Green, c.Blue});
   }
   const SavedImage &image = gif->SavedImages[0];
+  decoded->image_left = image.ImageDesc.Left;
+  decoded->image_top = image.ImageDesc.Top;
+  decoded->image_width = image.ImageDesc.Width;
+  decoded->image_height = image.ImageDesc.Height;
   size_t size =
       static_cast<size_t>(image.ImageDesc.Width) * static_cast<size_t>(image.ImageDesc.Height);
   decoded->pixels.assign(image.RasterBits, image.RasterBits + size);

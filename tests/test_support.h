@@ -63,6 +63,10 @@ struct DecodedGif {
   uint8_t screen_flags = 0;
   int background = -1;
   uint8_t image_flags = 0;
+  int image_left = -1;  // the image descriptor's position and size
+  int image_top = -1;
+  int image_width = 0;
+  int image_height = 0;
   std::vector<Rgb> palette;
   std::vector<uint8_t> pixels;  // colour indices, top row first
   std::vector<std::string> comments;
