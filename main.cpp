@@ -1,7 +1,15 @@
+#include <cstdio>
+
+#include "platform/arguments.h"
 #include "platform/terminal.h"
 #include "run.h"
 
 int main(int argc, char **argv) {
+  Arguments arguments;
+  if (!program_arguments(argc, argv, &arguments)) {
+    std::fputs("Abnormal program termination\n", stderr);
+    return 3;
+  }
   configure_output_streams();
-  return run(argc, argv);
+  return run(arguments.count, arguments.values);
 }

@@ -31,7 +31,7 @@ int run(int argc, char *const *argv) {
   if (argc < 2) {
     return 1;
   }
-  std::printf("Press ESC to quit, any other key to convert .ICO's to .GIF's! \n");
+  print_out("Press ESC to quit, any other key to convert .ICO's to .GIF's! \n");
   // With standard output piped, the prompt must not sit in the buffer while we wait.
   std::fflush(stdout);
   if (wait_for_key() == kEscKey) {

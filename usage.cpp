@@ -5,6 +5,7 @@
 
 #include "cli/identity.h"
 #include "cli/switches.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ constexpr const char *kSwitchesLine =
 }  // namespace
 
 void print_usage() {
-  std::printf("%s\n", kRule);
-  std::printf("KORVANE Version %s %s      .ICO to .GIF image file converter\n", kVersion,
-              kBuildStamp);
-  std::printf("%s\n", kAuthorshipNotice);
-  std::printf("%s\n", kRule);
-  std::printf("%s\n%s\n", kUsageLine, kSwitchesLine);
+  print_out("%s\n", kRule);
+  print_out("KORVANE Version %s %s      .ICO to .GIF image file converter\n", kVersion,
+            kBuildStamp);
+  print_out("%s\n", kAuthorshipNotice);
+  print_out("%s\n", kRule);
+  print_out("%s\n%s\n", kUsageLine, kSwitchesLine);
   for (const Switch &entry : kSwitches) {
-    std::printf("%s\n", entry.usage_line);
+    print_out("%s\n", entry.usage_line);
   }
-  std::printf("%s\n\n", kRule);
+  print_out("%s\n\n", kRule);
 }

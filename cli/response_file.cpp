@@ -1,7 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -22,7 +18,8 @@ constexpr int kReadFailed = -2;
 constexpr unsigned char kCtrlZ = 26;
 
 struct ResponseReader {
-  int fd = -1;
+  OpenFile file;
+  uint64_t offset = 0;  // of the next byte to read into the buffer
   unsigned char buffer[512];
   size_t length = 0;
   size_t next = 0;
@@ -33,27 +30,15 @@ bool is_separator(int c) {
 }
 
 bool open_reader(const char *name, int32_t position, ResponseReader *reader) {
-  struct stat status;
-  int fd = open_regular_file(name, &status);
-  if (fd == kNotOpened) {
-    return false;
-  }
-  if (lseek(fd, position, SEEK_SET) < 0) {
-    close(fd);
-    return false;
-  }
-  reader->fd = fd;
-  return true;
+  reader->offset = static_cast<uint64_t>(position);
+  return open_input(name, &reader->file);
 }
 
-bool refill(ResponseReader *reader) {
-  ssize_t got;
-  do {
-    got = read(reader->fd, reader->buffer, sizeof reader->buffer);
-  } while (got < 0 && errno == EINTR);
-  reader->length = got > 0 ? static_cast<size_t>(got) : 0;
+// A short read is the end of the file, as far as this reader can tell.
+void refill(ResponseReader *reader) {
+  reader->length = read_at(reader->file, reader->offset, reader->buffer, sizeof reader->buffer);
+  reader->offset += reader->length;
   reader->next = 0;
-  return got >= 0;
 }
 
 // The next character of the text; the position moves past it and past any carriage return
@@ -61,9 +46,7 @@ bool refill(ResponseReader *reader) {
 int next_char(ResponseReader *reader, int32_t *position) {
   for (;;) {
     if (reader->next == reader->length) {
-      if (!refill(reader)) {
-        return kReadFailed;
-      }
+      refill(reader);
       if (reader->length == 0) {
         return kEndOfFile;
       }
@@ -153,6 +136,6 @@ ScanResult read_response_option(const char *letters, const char **value) {
     return kScanUnknown;
   }
   ScanResult result = read_option(&reader, letters, value);
-  close(reader.fd);
+  close_file(&reader.file);
   return result;
 }

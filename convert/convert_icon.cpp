@@ -12,6 +12,7 @@
 #include "convert/pixel_map.h"
 #include "convert/shown_name.h"
 #include "icon/icon_reader.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -20,22 +21,22 @@ enum class Outcome { kWritten, kIconError, kGifError };
 constexpr int kColourResolution = 2;
 
 void report_icon_error() {
-  std::printf(" => [ICO read error - perhaps not \"common\" ICO format?]\n");
+  print_out(" => [ICO read error - perhaps not \"common\" ICO format?]\n");
 }
 
 void report_gif_failure(int code) {
-  std::printf(" => [GIF error (code %d): ", code);
+  print_out(" => [GIF error (code %d): ", code);
   // The text goes to standard error, which is never buffered; flush what came before it.
   std::fflush(stdout);
   report_gif_error(code);
-  std::printf("]\n\n");
+  print_out("]\n\n");
 }
 
 void dump_palette(const IconImage &image) {
   for (int i = 0; i < kPaletteSize; ++i) {
     const Rgb &entry = image.palette[i];
-    std::printf(" [%02d] r=%03d g=%03d b=%03d%s", i, entry.red, entry.green, entry.blue,
-                i < kPaletteSize - 1 ? "\n" : "");
+    print_out(" [%02d] r=%03d g=%03d b=%03d%s", i, entry.red, entry.green, entry.blue,
+              i < kPaletteSize - 1 ? "\n" : "");
   }
 }
 
@@ -103,7 +104,7 @@ void write_gif(GifFileType *gif, IconStream *icon, const IconImage &image,
     report_gif_failure(close_code);
   } else {
     std::string shown;
-    std::printf(" => %s\n", shown_name(name.c_str(), &shown));
+    print_out(" => %s\n", shown_name(name.c_str(), &shown));
   }
 }
 
@@ -134,7 +135,7 @@ void convert_icon(const char *name) {
     return;
   }
   std::string shown;
-  std::printf("%s%s", shown_name(name, &shown), settings.dump_palette ? ":\n" : "");
+  print_out("%s%s", shown_name(name, &shown), settings.dump_palette ? ":\n" : "");
   convert_open_icon(&icon, name);
   close_icon(&icon);
 }

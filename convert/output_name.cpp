@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "convert/utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "convert/shown_name.h"
 
-#include "convert/utf8.h"
 #include "platform/terminal.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -1,7 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "icon/icon_reader.h"
@@ -51,23 +47,6 @@ uint32_t u32_at(const uint8_t *bytes) {
 
 int32_t s32_at(const uint8_t *bytes) {
   return static_cast<int32_t>(u32_at(bytes));
-}
-
-// Reads up to size bytes at position and returns how many there were: fewer only at the end
-// of the file or on an error.
-size_t read_up_to(int fd, off_t position, uint8_t *buffer, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t got = pread(fd, buffer + done, size - done, position + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      break;
-    }
-    done += static_cast<size_t>(got);
-  }
-  return done;
 }
 
 bool is_icon_side(unsigned pixels) {
@@ -121,7 +100,7 @@ void set_palette(const uint8_t *entries, IconImage *image) {
   }
 }
 
-void set_row_layout(off_t palette_end, IconImage *image) {
+void set_row_layout(uint64_t palette_end, IconImage *image) {
   image->palette_end = palette_end;
   image->colour_row_length = image->width / 2;
   image->mask_row_length = image->width / 8;
@@ -130,14 +109,14 @@ void set_row_layout(off_t palette_end, IconImage *image) {
 
 // Where the bitmap header and the palette are: right after the header block in the usual
 // layout, already read with it; anywhere else, read from there into elsewhere.
-const uint8_t *find_bitmap(int fd, const uint8_t *start, size_t got, uint8_t *elsewhere,
-                           size_t *bitmap_got) {
+const uint8_t *find_bitmap(const OpenFile &file, const uint8_t *start, size_t got,
+                           uint8_t *elsewhere, size_t *bitmap_got) {
   uint32_t position = u32_at(start + 18);
   if (position == kIconHeaderSize) {
     *bitmap_got = got - kIconHeaderSize;
     return start + kIconHeaderSize;
   }
-  *bitmap_got = read_up_to(fd, position, elsewhere, kBitmapAndPalette);
+  *bitmap_got = read_at(file, position, elsewhere, kBitmapAndPalette);
   return elsewhere;
 }
 
@@ -161,43 +140,32 @@ bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out)
 }  // namespace
 
 bool open_icon(const char *name, IconStream *icon) {
-  struct stat status;
-  int fd = open_regular_file(name, &status);
-  if (fd == kNotOpened) {
-    return false;
-  }
-  icon->fd = fd;
-  icon->id = FileId{status.st_dev, status.st_ino};
   icon->rows_read = false;
-  return true;
+  return open_input(name, &icon->file);
 }
 
 void close_icon(IconStream *icon) {
-  if (icon->fd >= 0) {
-    close(icon->fd);
-    icon->fd = -1;
-  }
+  close_file(&icon->file);
 }
 
 // The checks, in order: the header block, the bitmap header (all 40 bytes of it), the palette
 // (all 16 entries).
 bool read_icon_header(IconStream *icon, IconImage *image) {
   uint8_t start[kIconHeaderSize + kBitmapAndPalette];
-  size_t got = read_up_to(icon->fd, 0, start, sizeof start);
+  size_t got = read_at(icon->file, 0, start, sizeof start);
   if (got < kIconHeaderSize || !check_icon_header(start)) {
     return false;
   }
   uint8_t elsewhere[kBitmapAndPalette];
   size_t bitmap_got = 0;
-  const uint8_t *bitmap = find_bitmap(icon->fd, start, got, elsewhere, &bitmap_got);
+  const uint8_t *bitmap = find_bitmap(icon->file, start, got, elsewhere, &bitmap_got);
   IconImage found;
   if (bitmap_got < kBitmapHeaderSize || !check_bitmap_header(start, bitmap, &found) ||
       bitmap_got < kBitmapAndPalette) {
     return false;
   }
   set_palette(bitmap + kBitmapHeaderSize, &found);
-  set_row_layout(static_cast<off_t>(u32_at(start + 18)) + static_cast<off_t>(kBitmapAndPalette),
-                 &found);
+  set_row_layout(uint64_t{u32_at(start + 18)} + kBitmapAndPalette, &found);
   *image = found;
   icon->rows_read = false;
   return true;
@@ -209,7 +177,7 @@ bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_
     return false;
   }
   if (!icon->rows_read) {
-    icon->rows_size = read_up_to(icon->fd, image.palette_end, icon->rows, row_area_size(image));
+    icon->rows_size = read_at(icon->file, image.palette_end, icon->rows, row_area_size(image));
     icon->rows_read = true;
   }
   size_t rows_below = static_cast<size_t>(image.height - 1 - row);

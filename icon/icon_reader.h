@@ -2,8 +2,6 @@
 #ifndef KORVANE_ICON_ICON_READER_H
 #define KORVANE_ICON_ICON_READER_H
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -27,7 +25,7 @@ struct IconImage {
   int colour_row_length = 0;  // W/2 bytes
   int mask_row_length = 0;    // W/8 bytes
   int mask_row_stride = 0;    // W/8 rounded up to a multiple of 4
-  off_t palette_end = 0;      // where the colour rows begin
+  uint64_t palette_end = 0;   // where the colour rows begin
 };
 
 // The colour rows and mask rows of the largest image: 64 rows of 32 bytes and of 8.
@@ -36,8 +34,7 @@ constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 // An open icon file. The rows are read in one piece when the first of them is asked for, so a
 // file that ends early is still refused at the row that is missing.
 struct IconStream {
-  int fd = -1;
-  FileId id;
+  OpenFile file;
   bool rows_read = false;
   size_t rows_size = 0;  // how much of the row area the file holds
   uint8_t rows[kRowAreaBytes];

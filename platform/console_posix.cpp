@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "platform/terminal.h"
@@ -26,6 +27,14 @@ void configure_output_streams() {
 
 bool output_is_terminal() {
   return stdout_is_terminal;
+}
+
+// NOLINTNEXTLINE(cert-dcl50-cpp): printf's own form, checked by the format attribute
+void print_out(const char *format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vprintf(format, arguments);
+  va_end(arguments);
 }
 
 void clear_screen() {

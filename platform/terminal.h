@@ -1,5 +1,5 @@
-// The console and keyboard as the converter needs them. The POSIX implementation talks to the
-// controlling terminal, /dev/tty, never to standard input.
+// The console and keyboard as the converter needs them: the controlling terminal, /dev/tty, on
+// POSIX systems, the console itself (CONIN$ and CONOUT$) on Windows; never standard input.
 #ifndef KORVANE_PLATFORM_TERMINAL_H
 #define KORVANE_PLATFORM_TERMINAL_H
 
@@ -16,6 +16,10 @@ void configure_output_streams();
 
 // True when configure_output_streams found standard output to be a terminal.
 bool output_is_terminal();
+
+// Writes to standard output as printf does. A console that needs its text in another form than
+// UTF-8 gets it so; anywhere else the bytes go out as they are.
+void print_out(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Clears the terminal's screen and homes the cursor; does nothing without a terminal.
 void clear_screen();

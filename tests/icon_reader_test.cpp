@@ -242,7 +242,7 @@ TEST(OpenIcon, TakesOnlyRegularFiles) {
     SCOPED_TRACE(name);
     IconStream icon;
     EXPECT_FALSE(open_icon(name.c_str(), &icon));
-    EXPECT_EQ(icon.fd, -1);
+    EXPECT_EQ(icon.file.handle, -1);
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Includes point one way: the run loop and the entry at the top, then the command line and the
 # converter, then the icon reader and the platform layer. The converter sees only the settings
-# and the identity texts of the command line.
+# and the identity texts of the command line. Every system call is in the platform layer.
 # usage: layering_test.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -23,6 +23,17 @@ for rule in "${rules[@]}"; do
     done
     [ $ok = 1 ] || { echo "$file includes $header"; failed=1; }
   done < <(grep -H -o '^#include "[^"]*"' "$folder"/*.cpp "$folder"/*.h | sed 's/#include "\(.*\)"/\1/')
+done
+# Above the platform layer: no system header and no code for one system only.
+for file in ./*.cpp ./*.h cli/* convert/* icon/*; do
+  if grep -n -E '^#include <([^>]*/[^>]*|[^>]*\.h)>' "$file" | grep -v '<gif_lib\.h>'; then
+    echo "$file includes a system header"
+    failed=1
+  fi
+  if grep -n -E '^#if.*(_WIN32|_WIN64|__MINGW|__linux|__unix|__APPLE__|_MSC_VER|_POSIX)' "$file"; then
+    echo "$file holds code for one system only"
+    failed=1
+  fi
 done
 [ $failed = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $failed

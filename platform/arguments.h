@@ -1,0 +1,16 @@
+// The program's arguments, as the rest of the program takes them: switches and UTF-8 names,
+// with every wildcard pattern already replaced by the names it matches.
+#ifndef KORVANE_PLATFORM_ARGUMENTS_H
+#define KORVANE_PLATFORM_ARGUMENTS_H
+
+struct Arguments {
+  int count = 0;
+  char *const *values = nullptr;  // the program's name first, as argv has it
+};
+
+// On POSIX systems the shell has split and expanded the command line already, and argv is
+// taken as it is. On Windows the program does that work itself, from the command line the
+// system gives it. False when the arguments do not fit into memory.
+bool program_arguments(int argc, char **argv, Arguments *arguments);
+
+#endif

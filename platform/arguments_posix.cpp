@@ -1,0 +1,7 @@
+#include "platform/arguments.h"
+
+bool program_arguments(int argc, char **argv, Arguments *arguments) {
+  arguments->count = argc;
+  arguments->values = argv;
+  return true;
+}
