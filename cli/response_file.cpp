@@ -18,7 +18,7 @@ constexpr int kReadFailed = -2;
 constexpr unsigned char kCtrlZ = 26;
 
 struct ResponseReader {
-  OpenFile file;
+  OpenedFile file;
   uint64_t offset = 0;  // of the next byte to read into the buffer
   unsigned char buffer[512];
   size_t length = 0;

@@ -18,7 +18,7 @@ bool is_taken(const FileId &file, const IconStream &icon) {
 // whatever it names, and so is a file of more than one link: its other names (another icon, a
 // file outside the collection) would get the GIF. The count is taken from the opened file
 // itself, so no link made after a look can slip through.
-bool open_gif(const char *name, const IconStream &icon, OpenFile *output, bool *taken) {
+bool open_gif(const char *name, const IconStream &icon, OpenedFile *output, bool *taken) {
   *taken = false;
   if (!open_output(name, output)) {
     return false;
@@ -35,7 +35,7 @@ bool open_gif(const char *name, const IconStream &icon, OpenFile *output, bool *
 
 // The short name, or the whole base name when the short one is another icon's GIF.
 bool open_named_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
-                    OpenFile *output) {
+                    OpenedFile *output) {
   *gif_name = output_name(icon_name, kShortBaseName);
   bool taken = false;
   if (open_gif(gif_name->c_str(), icon, output, &taken)) {
@@ -56,7 +56,7 @@ bool open_named_gif(const char *icon_name, const IconStream &icon, std::string *
 
 GifFileType *create_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
                         int *error) {
-  OpenFile output;
+  OpenedFile output;
   int fd = open_named_gif(icon_name, icon, gif_name, &output) ? release_output(&output) : -1;
   if (fd < 0) {
     *error = E_GIF_ERR_OPEN_FAILED;

@@ -109,7 +109,7 @@ void set_row_layout(uint64_t palette_end, IconImage *image) {
 
 // Where the bitmap header and the palette are: right after the header block in the usual
 // layout, already read with it; anywhere else, read from there into elsewhere.
-const uint8_t *find_bitmap(const OpenFile &file, const uint8_t *start, size_t got,
+const uint8_t *find_bitmap(const OpenedFile &file, const uint8_t *start, size_t got,
                            uint8_t *elsewhere, size_t *bitmap_got) {
   uint32_t position = u32_at(start + 18);
   if (position == kIconHeaderSize) {

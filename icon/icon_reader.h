@@ -34,7 +34,7 @@ constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 // An open icon file. The rows are read in one piece when the first of them is asked for, so a
 // file that ends early is still refused at the row that is missing.
 struct IconStream {
-  OpenFile file;
+  OpenedFile file;
   bool rows_read = false;
   size_t rows_size = 0;  // how much of the row area the file holds
   uint8_t rows[kRowAreaBytes];

@@ -10,7 +10,7 @@ namespace {
 
 // Fills in what the rest of the program knows of an open descriptor; false when it is not a
 // regular file.
-bool describe(int fd, OpenFile *file) {
+bool describe(int fd, OpenedFile *file) {
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     return false;
@@ -22,7 +22,7 @@ bool describe(int fd, OpenFile *file) {
   return true;
 }
 
-bool open_described(int fd, OpenFile *file) {
+bool open_described(int fd, OpenedFile *file) {
   if (fd < 0) {
     return false;
   }
@@ -35,12 +35,12 @@ bool open_described(int fd, OpenFile *file) {
 
 }  // namespace
 
-bool open_input(const char *name, OpenFile *file) {
+bool open_input(const char *name, OpenedFile *file) {
   // O_NONBLOCK: opening a FIFO with no writer, or some devices, would wait for ever.
   return open_described(open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), file);
 }
 
-size_t read_at(const OpenFile &file, uint64_t position, uint8_t *buffer, size_t size) {
+size_t read_at(const OpenedFile &file, uint64_t position, uint8_t *buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
     ssize_t got = pread(static_cast<int>(file.handle), buffer + done, size - done,
@@ -58,22 +58,22 @@ size_t read_at(const OpenFile &file, uint64_t position, uint8_t *buffer, size_t 
 
 // O_NOFOLLOW: a symbolic link in the file's place, dangling or not, is refused rather than
 // followed to whatever it names. O_NONBLOCK keeps a FIFO of that name from hanging the run.
-bool open_output(const char *name, OpenFile *file) {
+bool open_output(const char *name, OpenedFile *file) {
   return open_described(
       open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666), file);
 }
 
-bool truncate_output(const OpenFile &file) {
+bool truncate_output(const OpenedFile &file) {
   return ftruncate(static_cast<int>(file.handle), 0) == 0;
 }
 
-int release_output(OpenFile *file) {
+int release_output(OpenedFile *file) {
   int fd = static_cast<int>(file->handle);
   file->handle = -1;
   return fd;
 }
 
-void close_file(OpenFile *file) {
+void close_file(OpenedFile *file) {
   if (file->handle >= 0) {
     close(static_cast<int>(file->handle));
     file->handle = -1;

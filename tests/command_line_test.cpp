@@ -1,0 +1,73 @@
+// How the Windows build splits its command line and matches its patterns.
+#include <gtest/gtest.h>
+
+#include "platform/command_line.h"
+#include "platform/utf8.h"
+
+namespace {
+
+// The words as "[text]", with a "*" after a pattern's.
+std::string words_of(const char *line) {
+  std::string shown;
+  for (const CommandWord &word : split_command_line(utf16_of(line))) {
+    shown += "[" + utf8_of(word.text) + "]" + (word.pattern ? "*" : "");
+  }
+  return shown;
+}
+
+TEST(CommandLine, SplitsAsTheCRuntimeDoes) {
+  struct Case {
+    const char *line;
+    const char *words;
+  };
+  const Case cases[] = {
+      {"korvane.exe", "[korvane.exe]"},
+      {"korvane a.ico  -m2\tb.ico ", "[korvane][a.ico][-m2][b.ico]"},
+      {"\"C:\\Program Files\\korvane.exe\" x", "[C:\\Program Files\\korvane.exe][x]"},
+      {"k \"My Icons\\a.ico\" \"\"", "[k][My Icons\\a.ico][]"},
+      // Wildcards outside quotes make a pattern; inside quotes they do not.
+      {"k *.ico \"*.ico\" icons\\?.ico", "[k][*.ico]*[*.ico][icons\\?.ico]*"},
+      {"k \"My Icons\"\\*.ico \"a*\"b", "[k][My Icons\\*.ico]*[a*b]"},
+      {"k -?", "[k][-?]*"},
+      // Backslashes: literal, but before a quote 2n give n and the quote groups, 2n+1 give n
+      // and a quote of the word's own.
+      {"k a\\b c\\\\d", "[k][a\\b][c\\\\d]"},
+      {"k a\\\"b \"c\\\\\" d", "[k][a\"b][c\\][d]"},
+      {"k \"open quote", "[k][open quote]"},
+      {"k \xc3\xa9\xe2\x82\xac.ico", "[k][\xc3\xa9\xe2\x82\xac.ico]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(words_of(c.line), c.words);
+  }
+}
+
+TEST(CommandLine, MatchesLongNamesWithoutCase) {
+  struct Case {
+    const char16_t *pattern;
+    const char16_t *name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {u"*.ico", u"app.ico", true},
+      {u"*.ico", u"APP.ICO", true},
+      {u"*.ico", u"app.icon", false},
+      {u"*.ico", u"app.ico.bak", false},
+      {u"?.ico", u"a.ico", true},
+      {u"?.ico", u"ab.ico", false},
+      {u"a*b*c", u"aXbYbZc", true},
+      {u"a*b*c", u"aXbYbZ", false},
+      {u"*", u"", true},
+      {u"-?", u"-x", true},
+      {u"\u00e9*", u"\u00c9t\u00e9.ico", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(utf8_of(c.pattern) + " " + utf8_of(c.name));
+    EXPECT_EQ(matches_pattern(c.pattern, c.name), c.matches);
+  }
+  EXPECT_EQ(pattern_directory(u"c:icons\\sub/*.ico"), u"c:icons\\sub/");
+  EXPECT_EQ(pattern_directory(u"d:*.ico"), u"d:");
+  EXPECT_EQ(pattern_directory(u"*.ico"), u"");
+}
+
+}  // namespace

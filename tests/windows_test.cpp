@@ -1,0 +1,185 @@
+// What only the Windows build does: its console keys, its files and devices, and the
+// expansion of its command line's patterns. Run under Wine.
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/arguments_windows.h"
+#include "platform/files.h"
+#include "platform/files_windows.h"
+#include "platform/keyboard_windows.h"
+#include "platform/terminal.h"
+#include "platform/utf8.h"
+
+namespace {
+
+INPUT_RECORD key_record(bool down, WORD virtual_key, WORD scan, WCHAR c) {
+  INPUT_RECORD record = {};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
+  record.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+  record.Event.KeyEvent.wVirtualScanCode = scan;
+  record.Event.KeyEvent.uChar.UnicodeChar = c;
+  return record;
+}
+
+TEST(WindowsKeys, TakesKeyPressesOnly) {
+  struct Case {
+    const char *name;
+    INPUT_RECORD record;
+    bool is_key;
+    uint16_t key;
+  };
+  INPUT_RECORD mouse = {};
+  mouse.EventType = MOUSE_EVENT;
+  INPUT_RECORD focus = {};
+  focus.EventType = FOCUS_EVENT;
+  INPUT_RECORD size = {};
+  size.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  const Case cases[] = {
+      {"Esc", key_record(true, VK_ESCAPE, 1, 27), true, kEscKey},
+      {"Esc with character 0, as Wine gives it", key_record(true, VK_ESCAPE, 1, 0), true, kEscKey},
+      {"Enter", key_record(true, VK_RETURN, 0x1C, 13), true, 0x1C0D},
+      {"x", key_record(true, 'X', 0x2D, 'x'), true, 0x2D78},
+      {"an arrow key", key_record(true, VK_UP, 0x48, 0), true, 0x4800},
+      {"F5", key_record(true, VK_F5, 0x3F, 0), true, 0x3F00},
+      {"a key released", key_record(false, 'X', 0x2D, 'x'), false, 0},
+      {"Esc released", key_record(false, VK_ESCAPE, 1, 27), false, 0},
+      {"Shift alone", key_record(true, VK_SHIFT, 0x2A, 0), false, 0},
+      {"Ctrl alone", key_record(true, VK_CONTROL, 0x1D, 0), false, 0},
+      {"Alt alone", key_record(true, VK_MENU, 0x38, 0), false, 0},
+      {"Caps Lock", key_record(true, VK_CAPITAL, 0x3A, 0), false, 0},
+      {"the mouse", mouse, false, 0},
+      {"focus", focus, false, 0},
+      {"a new size", size, false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t key = 0;
+    EXPECT_EQ(key_of_record(c.record, &key), c.is_key);
+    if (c.is_key) {
+      EXPECT_EQ(key, c.key);
+    }
+  }
+}
+
+// Wine follows links even when asked not to, so the decision is tested on its own.
+TEST(WindowsFiles, ReadsAndWritesOnlyPlainFilesOnDisk) {
+  EXPECT_TRUE(is_plain_disk_file(FILE_TYPE_DISK, FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(is_plain_disk_file(FILE_TYPE_DISK, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_FALSE(is_plain_disk_file(FILE_TYPE_DISK, FILE_ATTRIBUTE_REPARSE_POINT));
+  EXPECT_FALSE(is_plain_disk_file(FILE_TYPE_DISK, FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_FALSE(is_plain_disk_file(FILE_TYPE_CHAR, FILE_ATTRIBUTE_NORMAL));
+  EXPECT_FALSE(is_plain_disk_file(FILE_TYPE_PIPE, FILE_ATTRIBUTE_NORMAL));
+}
+
+class WindowsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("korvane-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    for (const auto &entry : std::filesystem::directory_iterator(dir_)) {
+      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  std::string file(const std::string &name) const { return utf8_of(path(name).u16string()); }
+  std::filesystem::path path(const std::string &name) const {
+    std::u16string wide = utf16_of(name);
+    return dir_ / std::filesystem::path(wide);
+  }
+  void make(const std::string &name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+    std::ofstream(path(name)) << "x";
+    SetFileAttributesW(path(name).c_str(), attributes);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(WindowsFolder, OpensOnlyRegularFilesAndNoDevice) {
+  make("a.ico");
+  std::filesystem::create_directory(path("folder.ico"));
+  struct Case {
+    std::string name;
+    bool opens;
+  };
+  const Case cases[] = {
+      {file("a.ico"), true}, {file("folder.ico"), false},
+      {"NUL", false},        {"nul.ico", false},
+      {"CON", false},        {"COM1", false},
+      {"AUX", false},        {file("missing"), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenedFile opened;
+    EXPECT_EQ(open_input(c.name.c_str(), &opened), c.opens);
+    close_file(&opened);
+  }
+}
+
+TEST_F(WindowsFolder, GivesAnOutputItsIdentityAndLinks) {
+  make("y.ico");
+  ASSERT_NE(CreateHardLinkW(path("x.GIF").c_str(), path("y.ico").c_str(), nullptr), 0);
+  OpenedFile icon;
+  OpenedFile gif;
+  ASSERT_TRUE(open_input(file("y.ico").c_str(), &icon));
+  ASSERT_TRUE(open_output(file("x.GIF").c_str(), &gif));
+  EXPECT_TRUE(same_file(icon.id, gif.id));
+  EXPECT_EQ(gif.links, 2u);
+  EXPECT_EQ(gif.size, 1u) << "opened without truncating";
+  close_file(&gif);
+  ASSERT_TRUE(open_output(file("new.GIF").c_str(), &gif));
+  EXPECT_FALSE(same_file(icon.id, gif.id));
+  EXPECT_EQ(gif.links, 1u);
+  close_file(&gif);
+  close_file(&icon);
+}
+
+TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
+  make("a.ico");
+  make("B.ICO");
+  make("readonly.ico", FILE_ATTRIBUTE_READONLY);
+  make("hidden.ico", FILE_ATTRIBUTE_HIDDEN);
+  make("system.ico", FILE_ATTRIBUTE_SYSTEM);
+  make("longname.icon");
+  make("\xc3\xa9t\xc3\xa9.ico");
+  make("-x");
+  std::filesystem::create_directory(path("folder.ico"));
+  const std::string d = file("");
+  struct Case {
+    const char *name;
+    std::string line;
+    std::vector<std::string> arguments;  // after the program's name, sorted
+  };
+  const Case cases[] = {
+      {"a pattern in a folder",
+       "k " + d + "*.ico",
+       {d + "B.ICO", d + "a.ico", d + "readonly.ico", d + "\xc3\xa9t\xc3\xa9.ico"}},
+      {"in quotes: no pattern", "k \"" + d + "*.ico\"", {d + "*.ico"}},
+      {"no match: kept as it is", "k " + d + "*.none", {d + "*.none"}},
+      {"-? names what it matches", "k " + d + "-?", {d + "-x"}},
+      {"one character, and a switch beside it",
+       "k -m2 " + d + "?.ico",
+       {"-m2", d + "a.ico", d + "B.ICO"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = expand_command_line(utf16_of(c.line));
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_EQ(arguments[0], "k");
+    arguments.erase(arguments.begin());
+    std::sort(arguments.begin(), arguments.end());
+    std::vector<std::string> expected = c.arguments;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(arguments, expected);
+  }
+}
+
+}  // namespace
