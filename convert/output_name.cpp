@@ -21,10 +21,10 @@ std::string_view first_characters(std::string_view text, size_t count) {
   return text.substr(0, end);
 }
 
-// Leading spaces are dropped, unless the name has a directory part: then dropping them
-// would name another directory.
+// Leading spaces are dropped, unless the name has a directory part (after a slash or a
+// backslash, as on Windows): then dropping them would name another directory.
 std::string_view without_leading_spaces(std::string_view name) {
-  if (name.find('/') != std::string_view::npos) {
+  if (name.find_first_of("/\\") != std::string_view::npos) {
     return name;
   }
   size_t first = name.find_first_not_of(' ');

@@ -28,6 +28,8 @@ TEST(OutputName, ReplacesTheExtensionAndKeepsTheDirectory) {
       {"/abs/path/x.ico", "/abs/path/x.GIF"},
       {"  app.ico", "app.GIF"},
       {" dir/app.ico", " dir/app.GIF"},  // the spaces belong to the directory's name
+      {" dir\\app.ico", " dir\\app.GIF"},
+      {"  d:app.ico", "d:app.GIF"},
       {"a:b:c.ico", "a:b:c.GIF"},
       // UTF-8: eight characters, never half of one.
       {"\xc3\x84rgerlich.ico", "\xc3\x84rgerlic.GIF"},

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Two builds of the package from the same sources in different folders are byte-identical when
-# SOURCE_DATE_EPOCH is set, and the usage screen's build date is then that date.
-# usage: reproducible_test.sh SOURCE_DIR
+# SOURCE_DATE_EPOCH is set, and the usage screen's build date is then that date. Given giflib's
+# source, the same for two Windows builds: korvane.exe and its zip.
+# usage: reproducible_test.sh SOURCE_DIR [GIFLIB_SOURCE_DIR]
 set -euo pipefail
-source=$1
+source=$1 giflib=${2:-}
 # shellcheck source=tests/script_support.sh
 . "$(dirname "$0")/script_support.sh"
 
 export SOURCE_DATE_EPOCH=1766361600  # 2025-12-22 00:00:00 UTC
+if [ -n "$giflib" ]; then
+  for build in first second/elsewhere; do
+    dir="$root/$build"
+    cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVANE_GIFLIB_SOURCE="$giflib" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)" >/dev/null
+  done
+  cmp "$root/first/korvane.exe" "$root/second/elsewhere/korvane.exe" ||
+    fail "the two programs differ"
+  cmp "$root"/first/korvane-*-win64.zip "$root"/second/elsewhere/korvane-*-win64.zip ||
+    fail "the two zips differ"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
 for build in first second/elsewhere; do
   dir="$root/$build"
   cmake -S "$source" -B "$dir" -DBUILD_TESTING=OFF >/dev/null
