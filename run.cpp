@@ -33,7 +33,7 @@ int run(int argc, char *const *argv) {
   }
   print_out("Press ESC to quit, any other key to convert .ICO's to .GIF's! \n");
   // With standard output piped, the prompt must not sit in the buffer while we wait.
-  std::fflush(stdout);
+  flush_out();
   if (wait_for_key() == kEscKey) {
     return 0;
   }

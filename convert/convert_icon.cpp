@@ -27,7 +27,7 @@ void report_icon_error() {
 void report_gif_failure(int code) {
   print_out(" => [GIF error (code %d): ", code);
   // The text goes to standard error, which is never buffered; flush what came before it.
-  std::fflush(stdout);
+  flush_out();
   report_gif_error(code);
   print_out("]\n\n");
 }

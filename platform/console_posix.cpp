@@ -37,6 +37,10 @@ void print_out(const char *format, ...) {
   va_end(arguments);
 }
 
+void flush_out() {
+  std::fflush(stdout);
+}
+
 void clear_screen() {
   int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) {

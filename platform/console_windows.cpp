@@ -2,8 +2,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/terminal.h"
@@ -12,12 +15,45 @@
 namespace {
 
 bool stdout_is_console = false;
-// Redirected output goes out in blocks of this size, from a buffer of our own.
+// Redirected output goes out in blocks of this size, from a buffer of our own: the C runtimes
+// differ in how they buffer a stream they were given a buffer for.
 char output_block[512];
+size_t output_used = 0;
 
 bool is_console(DWORD handle_number) {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(handle_number), &mode) != 0;
+}
+
+void write_all(const char *bytes, size_t size) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (size > 0) {
+    DWORD written = 0;
+    if (WriteFile(out, bytes, static_cast<DWORD>(size), &written, nullptr) == 0 || written == 0) {
+      return;  // nowhere to write to: the report is lost, the conversion goes on
+    }
+    bytes += written;
+    size -= written;
+  }
+}
+
+void put_out(const std::string &text) {
+  if (stdout_is_console) {
+    std::u16string wide = utf16_of(text);
+    DWORD written = 0;
+    WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), static_cast<DWORD>(wide.size()),
+                  &written, nullptr);
+    return;
+  }
+  for (size_t at = 0; at < text.size();) {
+    size_t part = std::min(text.size() - at, sizeof output_block - output_used);
+    std::memcpy(output_block + output_used, text.data() + at, part);
+    output_used += part;
+    at += part;
+    if (output_used == sizeof output_block) {
+      flush_out();
+    }
+  }
 }
 
 }  // namespace
@@ -25,14 +61,14 @@ bool is_console(DWORD handle_number) {
 // Redirected output is the same bytes as on other systems: UTF-8, lines ended by "\n" alone.
 void configure_output_streams() {
   stdout_is_console = is_console(STD_OUTPUT_HANDLE);
-  _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  if (stdout_is_console) {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-  } else {
-    std::setvbuf(stdout, output_block, _IOFBF, sizeof output_block);
-  }
   std::setvbuf(stderr, nullptr, _IONBF, 0);
+  std::atexit(flush_out);
+}
+
+void flush_out() {
+  write_all(output_block, output_used);
+  output_used = 0;
 }
 
 bool output_is_terminal() {
@@ -45,11 +81,6 @@ bool output_is_terminal() {
 void print_out(const char *format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  if (!stdout_is_console) {
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    return;
-  }
   va_list again;
   va_copy(again, arguments);
   int length = std::vsnprintf(nullptr, 0, format, arguments);
@@ -58,10 +89,7 @@ void print_out(const char *format, ...) {
     std::string text(static_cast<size_t>(length) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, again);
     text.pop_back();
-    std::u16string wide = utf16_of(text);
-    DWORD written = 0;
-    WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), static_cast<DWORD>(wide.size()),
-                  &written, nullptr);
+    put_out(text);
   }
   va_end(again);
 }

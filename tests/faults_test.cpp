@@ -17,20 +17,26 @@ size_t gif_size_of(const TempDir &dir, const std::string &args) {
   return read_file(dir.file("probe.GIF")).size();
 }
 
-TEST(Faults, AFullDiskFailsOneFileAndTheNextIsWritten) {
-  TempDir dir;
+// Icons whose GIFs are of known sizes: big.ico's (at -m16) more than 5,000 bytes, mid.ico's (at
+// -m2) within giflib's 4 KiB stream buffer, so that it fails only at close; small.ico's GIF
+// is returned.
+std::vector<uint8_t> make_full_disk_icons(const TempDir &dir, size_t *mid_size) {
   write_file(dir.file("big.ico"), icon_bytes(make_icon(64)));
   write_file(dir.file("mid.ico"), icon_bytes(make_icon(32)));
   write_file(dir.file("small.ico"), icon_bytes(make_icon(16)));
   write_file(dir.file("probe.ico"), icon_bytes(make_icon(32)));
-  const size_t mid_size = gif_size_of(dir, "-m2 probe.ico");
+  *mid_size = gif_size_of(dir, "-m2 probe.ico");
   write_file(dir.file("probe.ico"), icon_bytes(make_icon(16)));
   const size_t small_size = gif_size_of(dir, "probe.ico");
-  // The mid GIF fits in the library's 4 KiB stream buffer, so it fails only at close.
-  ASSERT_LT(mid_size, 4096u);
-  ASSERT_LT(small_size, mid_size - 1);
-  const std::vector<uint8_t> small_gif = read_file(dir.file("probe.GIF"));
+  EXPECT_LT(*mid_size, 4096u);
+  EXPECT_LT(small_size, *mid_size - 1);
+  return read_file(dir.file("probe.GIF"));
+}
 
+TEST(Faults, AFullDiskWhileTheLinesAreWrittenFailsOneFileAndTheNextIsWritten) {
+  TempDir dir;
+  size_t mid_size = 0;
+  const std::vector<uint8_t> small_gif = make_full_disk_icons(dir, &mid_size);
   PlainRun lines =
       run_without_terminal("exec \"$KORVANE\" -m16 big.ico -m1 small.ico", dir.path(), 5000);
   EXPECT_EQ(exit_code(lines.status), 0);
@@ -39,8 +45,12 @@ TEST(Faults, AFullDiskFailsOneFileAndTheNextIsWritten) {
   EXPECT_EQ(lines.err, "Write failed (disk full?)");
   EXPECT_EQ(read_file(dir.file("small.GIF")), small_gif);
   EXPECT_EQ(read_file(dir.file("big.GIF")).size(), 5000u) << "left as far as it was written";
+}
 
-  unlink(dir.file("small.GIF").c_str());
+TEST(Faults, AFullDiskAtCloseFailsOneFileAndTheNextIsWritten) {
+  TempDir dir;
+  size_t mid_size = 0;
+  const std::vector<uint8_t> small_gif = make_full_disk_icons(dir, &mid_size);
   PlainRun close = run_without_terminal("exec \"$KORVANE\" -m2 mid.ico -m1 small.ico", dir.path(),
                                         static_cast<long>(mid_size - 1));
   EXPECT_EQ(report_lines(close.out),

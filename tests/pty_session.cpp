@@ -11,10 +11,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+// KORVANE_PROGRAM may name another build of the program to run instead, such as a script that
+// runs the Windows build under Wine.
 std::string program_path() {
-  return KORVANE_BINARY;
+  const char *other = std::getenv("KORVANE_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : KORVANE_BINARY;
 }
 
 namespace {

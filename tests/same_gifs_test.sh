@@ -51,4 +51,24 @@ for switches in "" "-m3 -t0 -c5 -b3" "-d -m16 -t15 -c2"; do
     cmp "$root/linux/$gif" "$root/windows/$gif" || fail "$gif differs with '$switches'"
   done <"$root/gifs"
 done
+
+# A pattern of 2,000 icons that the Windows program expands itself, against the shell's
+# expansion for the Linux one: the same report lines (in the directory's order there, so
+# compared sorted) and the same GIFs.
+rm -rf "$root/icons" && mkdir "$root/icons"
+samples=("$source"/examples/*.ico)
+for ((i = 0; i < 2000; i++)); do
+  cp "${samples[i % ${#samples[@]}]}" "$root/icons/b$i.ico"
+done
+rm -rf "$root/linux" && cp -r "$root/icons" "$root/linux"
+(cd "$root/linux" && setsid -w "$linux" ./*.ico >../all 2>&1 </dev/null) || true
+sed -n '/^Press ESC/,$p' "$root/all" | sed 's|\./||g' | sort >"$root/linux.out"
+convert windows wine "$windows" '*.ico'
+sort "$root/windows.out" >"$root/windows.sorted"
+cmp "$root/linux.out" "$root/windows.sorted" || fail "a pattern of 2,000 icons: report lines differ"
+[ "$(grep -c ' => b[0-9]*\.GIF$' "$root/windows.sorted")" = 2000 ] ||
+  fail "a pattern of 2,000 icons: not every icon was converted"
+for ((i = 0; i < 2000; i += 7)); do
+  cmp "$root/linux/b$i.GIF" "$root/windows/b$i.GIF" || fail "b$i.GIF differs"
+done
 echo "1 passed, 0 failed"
