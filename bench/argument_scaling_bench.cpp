@@ -11,13 +11,15 @@
 
 namespace {
 
-void BM_ArgumentsScanned(benchmark::State &state) {
+void arguments_scanned(benchmark::State &state) {
   const int count = static_cast<int>(state.range(0));
   std::vector<std::string> names = {"korvane"};
+  names.reserve(static_cast<size_t>(count) + 1);
   for (int i = 0; i < count; ++i) {
     names.push_back(i % 1000 == 0 ? "-m2" : "missing-" + std::to_string(i) + ".ico");
   }
   std::vector<char *> argv;
+  argv.reserve(names.size());
   for (std::string &name : names) {
     argv.push_back(name.data());
   }
@@ -29,7 +31,7 @@ void BM_ArgumentsScanned(benchmark::State &state) {
   state.SetComplexityN(count);
 }
 
-BENCHMARK(BM_ArgumentsScanned)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity();
+BENCHMARK(arguments_scanned)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity();
 
 }  // namespace
 

@@ -80,7 +80,9 @@ Measure in_child(const std::function<void()> &work) {
   rusage usage = {};
   wait4(child, nullptr, 0, &usage);
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  auto seconds = [](const timeval &t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return Measure{seconds(usage.ru_utime) + seconds(usage.ru_stime), took.count()};
 }
 
@@ -114,13 +116,19 @@ void make_room_for_arguments() {
   _exit(127);
 }
 
-[[noreturn]] void exec_without_terminal(std::vector<std::string> &args) {
+// An argument vector over args, ended by nullptr.
+std::vector<char *> argument_vector(std::vector<std::string> &args) {
   std::vector<char *> argv;
+  argv.reserve(args.size() + 1);
   for (std::string &arg : args) {
     argv.push_back(arg.data());
   }
   argv.push_back(nullptr);
-  exec_without_terminal(argv.data());
+  return argv;
+}
+
+[[noreturn]] void exec_without_terminal(std::vector<std::string> &args) {
+  exec_without_terminal(argument_vector(args).data());
 }
 
 Measure run_converter(const std::string &program, const Batch &batch) {
@@ -142,11 +150,7 @@ long converter_peak_kb(const std::string &program, const Batch &batch) {
   pid_t child = fork();
   if (child == 0) {
     dup2(result[1], 3);
-    std::vector<char *> argv;
-    for (std::string &arg : args) {
-      argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char *> argv = argument_vector(args);
     make_room_for_arguments();
     execv("/proc/self/exe", argv.data());
     _exit(127);
@@ -278,23 +282,12 @@ std::string converter_path() {
   return (here.parent_path() / "korvane").string();
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-  if (argc > 1 && std::string(argv[1]) == "--launch") {
-    return launch(argv);
-  }
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const std::string program = converter_path();
-  const char *tmp = std::getenv("TMPDIR");
-  const std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/korvane-bench";
-  std::filesystem::remove_all(root);
-  std::printf("converter %s, files in %s\n", program.c_str(), root.c_str());
+// The times of the batches beside their floors.
+void print_times(const std::string &program, const std::string &root, int runs) {
   std::printf(
       "CPU time (user + system) of each process, median of %d runs, wall time in "
       "brackets; the ratio is the median of the runs' ratios\n",
       runs);
-
   Batch mixed = make_batch(root + "/mixed", "m", 2000, {16, 32, 64});
   run_converter(program, mixed);  // warm the caches, learn the GIFs
   const std::vector<size_t> mixed_sizes = gif_sizes(mixed);
@@ -325,10 +318,12 @@ int main(int argc, char **argv) {
   compare(
       "200 64x64 icons, -m16", runs, [&] { return run_converter(program, big); }, "giflib encoding",
       [&] { return run_gif_floor(big, big_rasters); });
+}
 
-  // An unknown switch first: the same argument list, which the kernel hands over, but no file
-  // converted. What converting adds on top of that must not grow with the number of files but
-  // for the record of the GIFs written, which the last column gives per GIF.
+// An unknown switch first: the same argument list, which the kernel hands over, but no file
+// converted. What converting adds on top of that must not grow with the number of files but
+// for the record of the GIFs written, which the last column gives per GIF.
+void print_peaks(const std::string &program, const std::string &root) {
   struct PeakCase {
     const char *label;
     Batch batch;
@@ -359,6 +354,22 @@ int main(int argc, char **argv) {
     std::printf("\n");
     remove_gifs(peak.batch);
   }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc > 1 && std::string(argv[1]) == "--launch") {
+    return launch(argv);
+  }
+  const int runs = argc > 1 ? std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 5;
+  const std::string program = converter_path();
+  const char *tmp = std::getenv("TMPDIR");
+  const std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/korvane-bench";
+  std::filesystem::remove_all(root);
+  std::printf("converter %s, files in %s\n", program.c_str(), root.c_str());
+  print_times(program, root, runs);
+  print_peaks(program, root);
   std::filesystem::remove_all(root);
   return 0;
 }

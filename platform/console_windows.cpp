@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/terminal.h"
@@ -47,7 +46,7 @@ void put_out(const std::string &text) {
   }
   for (size_t at = 0; at < text.size();) {
     size_t part = std::min(text.size() - at, sizeof output_block - output_used);
-    std::memcpy(output_block + output_used, text.data() + at, part);
+    std::copy_n(text.data() + at, part, output_block + output_used);
     output_used += part;
     at += part;
     if (output_used == sizeof output_block) {

@@ -16,6 +16,7 @@ std::wstring wide_name(const char *name) {
 }
 
 HANDLE handle_of(const OpenedFile &file) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): OpenedFile keeps the HANDLE's bits in an integer
   return reinterpret_cast<HANDLE>(file.handle);
 }
 
