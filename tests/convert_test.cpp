@@ -1,10 +1,12 @@
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -156,10 +158,10 @@ TEST(ConvertIcon, DumpsThePaletteOnTheReportLine) {
 
 TEST(ConvertIcon, SaysNothingAboutAFileThatCannotBeOpened) {
   TempDir dir;
-  ASSERT_EQ(mkfifo(dir.file("fifo.ico").c_str(), 0600), 0);
-  ASSERT_EQ(mkdir(dir.file("dir.ico").c_str(), 0700), 0);
-  for (const std::string &name : {dir.file("missing.ico"), dir.file("*.ico"), dir.file("fifo.ico"),
-                                  dir.file("dir.ico"), std::string("/dev/zero")}) {
+  std::vector<std::string> names = not_regular_files(dir);
+  names.push_back(dir.file("missing.ico"));
+  names.push_back(dir.file("*.ico"));
+  for (const std::string &name : names) {
     SCOPED_TRACE(name);
     Console console = convert_with(Settings{}, name);
     EXPECT_EQ(console.out, "");
@@ -218,7 +220,7 @@ TEST(ConvertIcon, ShortRowsGiveAnIcoReadErrorAfterTheGifWasStarted) {
 TEST(ConvertIcon, ADirectoryInThePlaceOfTheGifIsError1) {
   TempDir dir;
   write_file(dir.file("a.ico"), icon_bytes(make_icon(16)));
-  ASSERT_EQ(mkdir(dir.file("a.GIF").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("a.GIF")));
   Console console = convert_with(Settings{}, dir.file("a.ico"));
   EXPECT_EQ(console.out, dir.file("a.ico") + kGifError1);
   EXPECT_EQ(console.err, "Failed to open given file");
@@ -232,7 +234,8 @@ TEST(ConvertIcon, ADirectoryInThePlaceOfTheGifIsError1) {
 TEST(ConvertIcon, NeverDestroysTheIconItself) {
   struct Case {
     const char *name;
-    std::function<std::string(const TempDir &)> make;  // returns the name to convert
+    // Returns the name to convert, or "" where the system cannot make the case.
+    std::function<std::string(const TempDir &)> make;
   };
   const std::vector<uint8_t> bytes = icon_bytes(make_icon(32));
   const Case cases[] = {
@@ -244,26 +247,32 @@ TEST(ConvertIcon, NeverDestroysTheIconItself) {
       {"hard link",
        [&](const TempDir &d) {
          write_file(d.file("x.ico"), bytes);
-         link(d.file("x.ico").c_str(), d.file("x.GIF").c_str());
+         std::filesystem::create_hard_link(d.file("x.ico"), d.file("x.GIF"));
          return d.file("x.ico");
        }},
       {"symbolic link",
        [&](const TempDir &d) {
          write_file(d.file("x.ico"), bytes);
-         symlink("x.ico", d.file("x.GIF").c_str());
-         return d.file("x.ico");
+         std::error_code unsupported;  // MinGW's library makes none
+         std::filesystem::create_symlink("x.ico", d.file("x.GIF"), unsupported);
+         return unsupported ? std::string() : d.file("x.ico");
        }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     std::string name = c.make(dir);
+    if (name.empty()) {
+      continue;
+    }
     Console console = convert_with(Settings{}, name);
     EXPECT_EQ(console.out, name + kGifError1);
     EXPECT_EQ(read_file(name), bytes);
   }
 }
 
+// A file's mode and a limit on the size of files are POSIX's.
+#ifndef _WIN32
 TEST(ConvertIcon, ReplacesAnOldGifAndCreatesFilesWithTheUsualMode) {
   TempDir dir;
   write_file(dir.file("a.ico"), icon_bytes(make_icon(16)));
@@ -324,6 +333,7 @@ TEST(ConvertIcon, AFullDiskIsError8DuringTheLinesAnd9AtClose) {
   EXPECT_EQ(close.out, dir.file("small.ico") + " => [GIF error (code 9): ]\n\n");
   EXPECT_EQ(close.err, "Failed to close given file");
 }
+#endif
 
 TEST(ReportGifError, NamesEveryCodeOfGiflib) {
   struct Case {

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -235,10 +231,9 @@ TEST(ReadIconRow, RefusesAShortRowAndReadsNoMaskUnlessAsked) {
 
 TEST(OpenIcon, TakesOnlyRegularFiles) {
   TempDir dir;
-  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  ASSERT_EQ(mkdir(dir.file("dir").c_str(), 0700), 0);
-  for (const std::string &name :
-       {dir.file("fifo"), dir.file("dir"), std::string("/dev/null"), dir.file("missing")}) {
+  std::vector<std::string> names = not_regular_files(dir);
+  names.push_back(dir.file("missing"));
+  for (const std::string &name : names) {
     SCOPED_TRACE(name);
     IconStream icon;
     EXPECT_FALSE(open_icon(name.c_str(), &icon));

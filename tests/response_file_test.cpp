@@ -1,6 +1,4 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -209,7 +207,7 @@ TEST(ResponseFiles, AreReopenedOnEveryCall) {
 
   Scan deleted({"@" + opts, "x.ico"});
   EXPECT_EQ(deleted.next(), "m=2");
-  unlink(opts.c_str());
+  std::filesystem::remove(opts);
   EXPECT_EQ(deleted.next(), "?");
 
   write_file(opts, std::vector<uint8_t>{'-', 'm', '2', ' ', '-', 'b', '3', ' ', '-', 'c', '1'});
@@ -229,9 +227,7 @@ TEST(ResponseFiles, AreReopenedOnEveryCall) {
 
 TEST(ResponseFiles, OnlyRegularFilesAreRead) {
   TempDir dir;
-  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  ASSERT_EQ(mkdir(dir.file("dir").c_str(), 0700), 0);
-  for (const std::string &name : {dir.file("fifo"), dir.file("dir"), std::string("/dev/zero")}) {
+  for (const std::string &name : not_regular_files(dir)) {
     SCOPED_TRACE(name);
     Scan scan({"@" + name, "a.ico"});
     EXPECT_EQ(scan.next(), "?");

@@ -1,18 +1,24 @@
 #include "tests/test_support.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include <gif_lib.h>
 
 #include "cli/scanner.h"
 #include "cli/settings.h"
+#include "platform/terminal.h"
 #include "run.h"
 
 namespace {
@@ -20,7 +26,8 @@ namespace {
 // $TMPDIR when set; otherwise memory-backed /dev/shm where there is one, since the tests make
 // and remove many thousands of small files.
 std::filesystem::path temp_root() {
-  if (std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK | X_OK) == 0) {
+  std::error_code error;
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", error)) {
     return "/dev/shm";
   }
   return std::filesystem::temp_directory_path();
@@ -42,15 +49,18 @@ Settings settings_of(int magnification, int background, int convert, int transpa
   return s;
 }
 
+#ifndef _WIN32
 int exit_code(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 std::string report_lines(const std::string &out) {
   size_t prompt = out.find(kPrompt);
   return prompt == std::string::npos ? "(no prompt) " + out : out.substr(prompt + kPrompt.size());
 }
 
+#ifndef _WIN32
 std::string read_all(int fd) {
   std::string text;
   char buffer[4096];
@@ -60,10 +70,17 @@ std::string read_all(int fd) {
   return text;
 }
 
+#endif
+
 TempDir::TempDir() {
-  std::string pattern = (temp_root() / "korvane-test-XXXXXX").string();
-  char *made = mkdtemp(pattern.data());
-  path_ = made != nullptr ? made : "";
+  static std::mt19937_64 names{std::random_device{}()};
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    std::filesystem::path candidate = temp_root() / ("korvane-test-" + std::to_string(names()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      path_ = candidate.string();
+    }
+  }
 }
 
 TempDir::~TempDir() {
@@ -78,6 +95,8 @@ std::string read_text(const std::string &path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// Standard output and error are descriptors 1 and 2 on every system; dup2 onto them also makes
+// the new file the system's standard handle on Windows.
 int redirect(int fd, const std::string &path) {
   int saved = dup(fd);
   int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -97,13 +116,14 @@ Console capture_console(const std::function<void()> &work) {
   TempDir dir;
   std::fflush(stdout);
   std::fflush(stderr);
-  int saved_out = redirect(STDOUT_FILENO, dir.file("out"));
-  int saved_err = redirect(STDERR_FILENO, dir.file("err"));
+  int saved_out = redirect(1, dir.file("out"));
+  int saved_err = redirect(2, dir.file("err"));
   work();
+  flush_out();
   std::fflush(stdout);
   std::fflush(stderr);
-  restore(STDOUT_FILENO, saved_out);
-  restore(STDERR_FILENO, saved_err);
+  restore(1, saved_out);
+  restore(2, saved_err);
   return Console{read_text(dir.file("out")), read_text(dir.file("err"))};
 }
 
@@ -197,6 +217,16 @@ std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &se
 }
 
 bool file_exists(const std::string &path) {
-  struct stat status;
-  return lstat(path.c_str(), &status) == 0;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+std::vector<std::string> not_regular_files(const TempDir &dir) {
+  std::filesystem::create_directory(dir.file("dir.ico"));
+#ifdef _WIN32
+  return {dir.file("dir.ico"), "NUL"};
+#else
+  mkfifo(dir.file("fifo.ico").c_str(), 0600);
+  return {dir.file("dir.ico"), dir.file("fifo.ico"), "/dev/zero"};
+#endif
 }

@@ -34,14 +34,18 @@ extern const std::string kGifError1;  // GIF error 1 with its empty line; the te
 Settings settings_of(int magnification, int background = 0, int convert = -1, int transparent = -1,
                      bool dump = false);
 
+#ifndef _WIN32
 // The exit code of a waitpid status; -1 when the process did not exit.
 int exit_code(int status);
+#endif
 
 // The report lines of a run's standard output: what follows the key prompt.
 std::string report_lines(const std::string &out);
 
+#ifndef _WIN32
 // All that can be read from fd now, until its end (or, on a non-blocking fd, until it is empty).
 std::string read_all(int fd);
+#endif
 
 struct Console {
   std::string out;
@@ -80,5 +84,9 @@ DecodedGif decode_gif(const std::string &path);
 std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &settings);
 
 bool file_exists(const std::string &path);
+
+// Makes in dir what only looks like a file: a folder and, where the system has them, a FIFO;
+// returns their names with a device that never ends (/dev/zero, or NUL on Windows).
+std::vector<std::string> not_regular_files(const TempDir &dir);
 
 #endif
