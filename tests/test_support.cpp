@@ -224,7 +224,7 @@ bool file_exists(const std::string &path) {
 std::vector<std::string> not_regular_files(const TempDir &dir) {
   std::filesystem::create_directory(dir.file("dir.ico"));
 #ifdef _WIN32
-  return {dir.file("dir.ico"), "NUL"};
+  return {dir.file("dir.ico"), "NUL", "nul.ico", "CON", "COM1"};
 #else
   mkfifo(dir.file("fifo.ico").c_str(), 0600);
   return {dir.file("dir.ico"), dir.file("fifo.ico"), "/dev/zero"};

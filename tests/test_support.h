@@ -86,7 +86,8 @@ std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &se
 bool file_exists(const std::string &path);
 
 // Makes in dir what only looks like a file: a folder and, where the system has them, a FIFO;
-// returns their names with a device that never ends (/dev/zero, or NUL on Windows).
+// returns their names with a device that never ends (/dev/zero; on Windows NUL, also as
+// nul.ico, CON and COM1).
 std::vector<std::string> not_regular_files(const TempDir &dir);
 
 #endif

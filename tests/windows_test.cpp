@@ -14,6 +14,8 @@
 #include "platform/keyboard_windows.h"
 #include "platform/terminal.h"
 #include "platform/utf8.h"
+#include "tests/icon_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -153,6 +155,8 @@ TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
   make("-x");
   std::filesystem::create_directory(path("folder.ico"));
   const std::string d = file("");
+  const std::string drive = d.substr(0, 2);  // "C:": with no directory, the drive's own folder
+  SetCurrentDirectoryW(dir_.c_str());
   struct Case {
     const char *name;
     std::string line;
@@ -165,6 +169,7 @@ TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
       {"in quotes: no pattern", "k \"" + d + "*.ico\"", {d + "*.ico"}},
       {"no match: kept as it is", "k " + d + "*.none", {d + "*.none"}},
       {"-? names what it matches", "k " + d + "-?", {d + "-x"}},
+      {"a drive and no directory", "k " + drive + "?.ico", {drive + "a.ico", drive + "B.ICO"}},
       {"one character, and a switch beside it",
        "k -m2 " + d + "?.ico",
        {"-m2", d + "a.ico", d + "B.ICO"}},
@@ -180,6 +185,20 @@ TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(arguments, expected);
   }
+  SetCurrentDirectoryW(std::filesystem::temp_directory_path().c_str());
+}
+
+// x.GIF a hard link to the icon y.ico: converting x.ico must leave y.ico as it is.
+TEST_F(WindowsFolder, NeverWritesThroughAHardLink) {
+  write_file(file("x.ico"), icon_bytes(make_icon(16)));
+  write_file(file("y.ico"), icon_bytes(make_icon(32)));
+  ASSERT_NE(CreateHardLinkW(path("x.GIF").c_str(), path("y.ico").c_str(), nullptr), 0);
+  const std::vector<uint8_t> before = read_file(file("y.ico"));
+  Console console = run_arguments({"korvane", file("x.ico"), file("y.ico")});
+  EXPECT_EQ(console.out,
+            file("x.ico") + kGifError1 + file("y.ico") + " => " + file("y.GIF") + "\n");
+  EXPECT_EQ(read_file(file("y.ico")), before);
+  EXPECT_TRUE(decode_gif(file("y.GIF")).ok);
 }
 
 }  // namespace
