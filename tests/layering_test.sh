@@ -35,5 +35,13 @@ for file in ./*.cpp ./*.h cli/* convert/* icon/*; do
     failed=1
   fi
 done
+# The platform layer: each concern has its header and one half for each kind of system.
+for half in platform/*_posix.cpp; do
+  concern=${half%_posix.cpp}
+  [ -f "${concern}_windows.cpp" ] || { echo "$half has no Windows half"; failed=1; }
+done
+for half in platform/*_windows.cpp; do
+  [ -f "${half%_windows.cpp}_posix.cpp" ] || { echo "$half has no POSIX half"; failed=1; }
+done
 [ $failed = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $failed
