@@ -15,9 +15,15 @@ export KORVANE_EXE=$2 KORVANE_PROGRAM
 KORVANE_PROGRAM="$(cd "$(dirname "$0")" && pwd)/wine_korvane.sh"
 export WINEDEBUG=-all
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
-# One server for the whole run, started outside any limit the tests set.
-wineserver -p30 || true  # already running
-exec "$tests" --gtest_brief=1 --gtest_filter="$(printf '%s:' \
+# One server for the whole run, started here, outside the file-size limit of the full-disk
+# test: a server that a test starts under it cannot save the registry and says so on the
+# program's standard error. The server left by wineboot or an earlier test may end at any
+# moment, so it is stopped first, and this one is kept until the tests are done.
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p
+trap 'wineserver -k' EXIT
+"$tests" --gtest_brief=1 --gtest_filter="$(printf '%s:' \
   Collections.AThousandIconsInOneFolderEachGetTheirOwnGif \
   Faults.AFullDiskWhileTheLinesAreWrittenFailsOneFileAndTheNextIsWritten \
   Faults.FifosFoldersAndDevicesNeverHangTheRun \
