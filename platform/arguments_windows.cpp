@@ -21,6 +21,20 @@ std::u16string as_u16(const wchar_t *text) {
   return std::u16string(reinterpret_cast<const char16_t *>(text));
 }
 
+// The text in capitals by the system's own table, as the file system compares names: Greek,
+// Cyrillic and every other alphabet too, not just the letters of ASCII and Latin-1.
+std::u16string upper_case(std::u16string_view text) {
+  std::u16string upper(text);
+  const int size = static_cast<int>(text.size());
+  if (size > 0 &&
+      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE,
+                    reinterpret_cast<const wchar_t *>(text.data()), size,
+                    reinterpret_cast<wchar_t *>(upper.data()), size, nullptr, nullptr, 0) != size) {
+    upper = text;
+  }
+  return upper;
+}
+
 // The names a pattern matches, in the order the directory search gives them, each after the
 // pattern's own directory part. The search also matches the short 8.3 names, so a name
 // counts only when its long name fits the pattern: "*.ico" does not take "x.icon".
@@ -33,10 +47,10 @@ void expand(const std::u16string &pattern, std::vector<std::u16string> *names) {
     return;
   }
   const std::u16string_view directory = pattern_directory(pattern);
-  const std::u16string_view last = std::u16string_view(pattern).substr(directory.size());
+  const std::u16string last = upper_case(std::u16string_view(pattern).substr(directory.size()));
   do {
     std::u16string name = as_u16(found.cFileName);
-    if ((found.dwFileAttributes & kNeverMatched) == 0 && matches_pattern(last, name)) {
+    if ((found.dwFileAttributes & kNeverMatched) == 0 && matches_pattern(last, upper_case(name))) {
       names->push_back(std::u16string(directory) + name);
     }
   } while (FindNextFileW(search, &found) != 0);

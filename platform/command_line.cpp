@@ -56,8 +56,9 @@ char16_t folded(char16_t c) {
   if (c >= u'a' && c <= u'z') {
     return static_cast<char16_t>(c - u'a' + u'A');
   }
-  // Latin-1 and the rest of the first block of letters; enough for names typed at a prompt.
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+  // Latin-1's small letters. The Windows half hands names over in the system's own capitals,
+  // which cover every alphabet.
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
     return static_cast<char16_t>(c - 0x20);
   }
   return c;

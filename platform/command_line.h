@@ -24,8 +24,8 @@ std::vector<CommandWord> split_command_line(std::u16string_view line);
 // slash or colon; empty when it has none.
 std::u16string_view pattern_directory(std::u16string_view pattern);
 
-// True when name fits the pattern, letters compared without case: "*" stands for any
-// characters, none included, and "?" for exactly one.
+// True when name fits the pattern, letters of ASCII and Latin-1 compared without case: "*"
+// stands for any characters, none included, and "?" for exactly one.
 bool matches_pattern(std::u16string_view pattern, std::u16string_view name);
 
 #endif

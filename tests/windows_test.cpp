@@ -152,6 +152,7 @@ TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
   make("system.ico", FILE_ATTRIBUTE_SYSTEM);
   make("longname.icon");
   make("\xc3\xa9t\xc3\xa9.ico");
+  make("\xce\xa9mega.ico");  // capital omega
   make("-x");
   std::filesystem::create_directory(path("folder.ico"));
   const std::string d = file("");
@@ -165,8 +166,12 @@ TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
   const Case cases[] = {
       {"a pattern in a folder",
        "k " + d + "*.ico",
-       {d + "B.ICO", d + "a.ico", d + "readonly.ico", d + "\xc3\xa9t\xc3\xa9.ico"}},
+       {d + "B.ICO", d + "a.ico", d + "readonly.ico", d + "\xc3\xa9t\xc3\xa9.ico",
+        d + "\xce\xa9mega.ico"}},
       {"in quotes: no pattern", "k \"" + d + "*.ico\"", {d + "*.ico"}},
+      {"letters of any alphabet without case",
+       "k " + d + "\xc3\x89*.ico " + d + "\xcf\x89*.ico",
+       {d + "\xc3\xa9t\xc3\xa9.ico", d + "\xce\xa9mega.ico"}},
       {"no match: kept as it is", "k " + d + "*.none", {d + "*.none"}},
       {"-? names what it matches", "k " + d + "-?", {d + "-x"}},
       {"a drive and no directory", "k " + drive + "?.ico", {drive + "a.ico", drive + "B.ICO"}},
