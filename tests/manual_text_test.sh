@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The plain-text manual in docs/ is the manual page as it renders now.
+# usage: manual_text_test.sh MANUAL TEXT
+set -euo pipefail
+manual=$1 text=$2
+if ! diff -u "$text" <(sh "$(dirname "$0")/../packaging/manual-text.sh" "$manual"); then
+  echo "$text is not the manual as it renders now; ./dev manual writes it again"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+echo "1 passed, 0 failed"
