@@ -1,10 +1,12 @@
 #include <cstdio>
 
 #include "platform/arguments.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "run.h"
 
 int main(int argc, char **argv) {
+  prepare_process();
   Arguments arguments;
   if (!program_arguments(argc, argv, &arguments)) {
     std::fputs("Abnormal program termination\n", stderr);

@@ -1,5 +1,7 @@
 #include "convert/output_file.h"
 
+#include <cstring>
+
 #include "convert/output_name.h"
 #include "convert/run_gifs.h"
 #include "platform/files.h"
@@ -12,20 +14,32 @@ bool is_taken(const FileId &file, const IconStream &icon) {
   return find_run_gif(file, &maker) && !same_file(maker, icon.file.id);
 }
 
+// An icon's header: reserved 0, resource type 1 (little-endian words).
+bool holds_icon(const OpenedFile &file) {
+  static constexpr uint8_t kIconStart[] = {0, 0, 1, 0};
+  uint8_t start[sizeof kIconStart] = {};
+  const size_t wanted = file.size < sizeof start ? static_cast<size_t>(file.size) : sizeof start;
+  if (read_at(file, 0, start, wanted) != wanted) {
+    return true;  // what cannot be read is not known to be no icon
+  }
+  return wanted == sizeof start && std::memcmp(start, kIconStart, sizeof start) == 0;
+}
+
 // Opened without truncating first: only once the file is known not to be the icon itself (the
-// same file under a ".GIF" name, a hard link, a case-blind file system) nor another icon's GIF
-// may its old contents go. A link in the GIF's place is refused rather than followed to
-// whatever it names, and so is a file of more than one link: its other names (another icon, a
-// file outside the collection) would get the GIF. The count is taken from the opened file
-// itself, so no link made after a look can slip through.
+// same file under a ".GIF" name, a hard link, a case-blind file system), nor another icon's GIF,
+// nor any icon at all, may its old contents go. A link in the GIF's place is refused rather
+// than followed to whatever it names, and so is a file of more than one link: its other names
+// (another icon, a file outside the collection) would get the GIF. The checks look at the
+// opened file itself, so no link made after a look can slip through. The GIF is opened in the
+// icon's own folder, never found again by its name.
 bool open_gif(const char *name, const IconStream &icon, OpenedFile *output, bool *taken) {
   *taken = false;
-  if (!open_output(name, output)) {
+  if (!open_output_in(icon.folder, name, output)) {
     return false;
   }
   *taken = is_taken(output->id, icon);
   if (*taken || same_file(output->id, icon.file.id) || output->links > 1 ||
-      (output->size > 0 && !truncate_output(*output))) {
+      (output->size > 0 && (holds_icon(*output) || !truncate_output(*output)))) {
     close_file(output);
     return false;
   }
@@ -37,6 +51,12 @@ bool open_gif(const char *name, const IconStream &icon, OpenedFile *output, bool
 bool open_named_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
                     OpenedFile *output) {
   *gif_name = output_name(icon_name, kShortBaseName);
+  // The GIF's name keeps the icon's folder part as it stands, which is what the folder was
+  // opened from; a name that did not would be looked up in the wrong place.
+  const size_t folder_part = icon.folder.name_start;
+  if (gif_name->compare(0, folder_part, icon_name, folder_part) != 0) {
+    return false;
+  }
   bool taken = false;
   if (open_gif(gif_name->c_str(), icon, output, &taken)) {
     return true;

@@ -141,11 +141,19 @@ bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out)
 
 bool open_icon(const char *name, IconStream *icon) {
   icon->rows_read = false;
-  return open_input(name, &icon->file);
+  if (!open_folder(name, &icon->folder)) {
+    return false;
+  }
+  if (!open_input_in(icon->folder, name, &icon->file)) {
+    close_folder(&icon->folder);
+    return false;
+  }
+  return true;
 }
 
 void close_icon(IconStream *icon) {
   close_file(&icon->file);
+  close_folder(&icon->folder);
 }
 
 // The checks, in order: the header block, the bitmap header (all 40 bytes of it), the palette

@@ -34,14 +34,15 @@ constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 // An open icon file. The rows are read in one piece when the first of them is asked for, so a
 // file that ends early is still refused at the row that is missing.
 struct IconStream {
+  OpenedFolder folder;  // where the icon was found, and where its GIF goes
   OpenedFile file;
   bool rows_read = false;
   size_t rows_size = 0;  // how much of the row area the file holds
   uint8_t rows[kRowAreaBytes];
 };
 
-// Opens a regular file for reading; false for anything that cannot be opened or is not a
-// regular file (a directory, FIFO or device). Never blocks.
+// Opens the icon's folder, then the icon in it: a regular file, read only; false for anything
+// that cannot be opened or is not a regular file (a directory, FIFO or device). Never blocks.
 bool open_icon(const char *name, IconStream *icon);
 void close_icon(IconStream *icon);
 

@@ -38,7 +38,7 @@ void write_all(const char *bytes, size_t size) {
 
 void put_out(const std::string &text) {
   if (stdout_is_console) {
-    std::u16string wide = utf16_of(text);
+    std::u16string wide = utf16_shown(text);
     DWORD written = 0;
     WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), static_cast<DWORD>(wide.size()),
                   &written, nullptr);

@@ -34,10 +34,35 @@ bool open_input(const char *name, OpenedFile *file);
 // of the file or on an error.
 size_t read_at(const OpenedFile &file, uint64_t position, uint8_t *buffer, size_t size);
 
-// Opens the file name for writing, creating it with the usual permissions when it does not
-// exist, and without truncating it. Refused (false) when the name is a symbolic link or other
-// link to elsewhere, dangling or not, or anything but a regular file once opened. Never blocks.
-bool open_output(const char *name, OpenedFile *file);
+// The folder a name lies in, opened once, so that a file opened and a file created in it are
+// in that very folder whatever is renamed, swapped or linked on the way. name_start is where
+// the names of the folder's files start in the names given to it.
+struct OpenedFolder {
+  intptr_t handle = -1;
+  size_t name_start = 0;
+};
+
+// Where the folder part of name ends: after its last separator ('/' on POSIX systems; '\' or
+// '/' on Windows, or the ':' of a drive such as "d:"). 0 when the name has none: the current
+// folder.
+size_t folder_part_length(const char *name);
+
+// Opens the folder of name, as folder_part_length has it, without following a symbolic link
+// further than the system does for any path. False when it is no folder or cannot be opened.
+bool open_folder(const char *name, OpenedFolder *folder);
+
+// Opens name, a name in the folder (its folder part the one the folder was opened from), as
+// open_input does: a symbolic link is followed, but the file must be in that folder.
+bool open_input_in(const OpenedFolder &folder, const char *name, OpenedFile *file);
+
+// Opens name, a name in the folder, for reading and writing, creating it with the usual
+// permissions when it does not exist, and without truncating it. Refused (false) when the name
+// is a symbolic link or other link to elsewhere, dangling or not, an alias of another file's
+// name, anything but a regular file once opened, or a file that is not in the folder. A file
+// this call created and then refused is removed again. Never blocks.
+bool open_output_in(const OpenedFolder &folder, const char *name, OpenedFile *file);
+
+void close_folder(OpenedFolder *folder);
 
 // Cuts an output file to nothing.
 bool truncate_output(const OpenedFile &file);

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/files.h"
 
@@ -56,11 +58,58 @@ size_t read_at(const OpenedFile &file, uint64_t position, uint8_t *buffer, size_
   return done;
 }
 
-// O_NOFOLLOW: a symbolic link in the file's place, dangling or not, is refused rather than
-// followed to whatever it names. O_NONBLOCK keeps a FIFO of that name from hanging the run.
-bool open_output(const char *name, OpenedFile *file) {
+size_t folder_part_length(const char *name) {
+  const char *slash = std::strrchr(name, '/');
+  return slash == nullptr ? 0 : static_cast<size_t>(slash - name) + 1;
+}
+
+// O_PATH (or O_SEARCH): the folder is only searched, never read, so a folder that may be
+// searched but not listed still works.
+bool open_folder(const char *name, OpenedFolder *folder) {
+#if defined(O_PATH)
+  constexpr int kSearchOnly = O_PATH;
+#elif defined(O_SEARCH)
+  constexpr int kSearchOnly = O_SEARCH;
+#else
+  constexpr int kSearchOnly = O_RDONLY;
+#endif
+  const size_t length = folder_part_length(name);
+  const std::string path = length == 0 ? std::string(".") : std::string(name, length);
+  int fd = open(path.c_str(), kSearchOnly | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  folder->handle = fd;
+  folder->name_start = length;
+  return true;
+}
+
+bool open_input_in(const OpenedFolder &folder, const char *name, OpenedFile *file) {
+  return open_described(openat(static_cast<int>(folder.handle), name + folder.name_start,
+                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                        file);
+}
+
+// Relative to the folder's descriptor, the name cannot lead into another folder but through a
+// separator of its own, which an output's name never holds. O_NOFOLLOW: a symbolic link in the
+// file's place, dangling or not, is refused rather than followed to whatever it names.
+// O_NONBLOCK keeps a FIFO of that name from hanging the run.
+bool open_output_in(const OpenedFolder &folder, const char *name, OpenedFile *file) {
+  const char *own_name = name + folder.name_start;
+  if (std::strchr(own_name, '/') != nullptr) {
+    return false;
+  }
   return open_described(
-      open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666), file);
+      openat(static_cast<int>(folder.handle), own_name,
+             O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666),
+      file);
+}
+
+void close_folder(OpenedFolder *folder) {
+  if (folder->handle >= 0) {
+    close(static_cast<int>(folder->handle));
+    folder->handle = -1;
+  }
 }
 
 bool truncate_output(const OpenedFile &file) {

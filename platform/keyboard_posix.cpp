@@ -20,9 +20,28 @@ int tty_fd = -1;
 termios saved_modes;
 termios key_modes;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction previous_ending[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+// Every signal that can be caught and whose default ends the program, the real-time ones
+// after these. SIGXFSZ is ignored from the start; SIGKILL and SIGSTOP cannot be caught.
+constexpr int kEndingSignals[] = {
+    SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+    SIGSYS, SIGTRAP, SIGABRT, SIGPIPE, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV,
+};
+#ifdef NSIG
+constexpr int kSignalLimit = NSIG;
+#else
+constexpr int kSignalLimit = 65;
+#endif
+// The action each signal had before, for those whose handler is ours.
+struct sigaction previous_actions[kSignalLimit];
+bool handled[kSignalLimit];
 struct sigaction previous_stop;
+bool stop_handled = false;
 
 void on_ending_signal(int signal_number) {
   int saved_errno = errno;
@@ -42,24 +61,53 @@ void on_stop_signal(int) {
   errno = saved_errno;
 }
 
+// A signal that was ignored when the program started (SIGHUP under nohup, SIGTSTP in a shell
+// without job control) stays ignored.
+bool is_ignored(int signal_number) {
+  struct sigaction before = {};
+  return sigaction(signal_number, nullptr, &before) != 0 ||
+         ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN);
+}
+
+void handle_ending_signal(int signal_number, const struct sigaction &action) {
+  if (signal_number <= 0 || signal_number >= kSignalLimit || is_ignored(signal_number)) {
+    return;
+  }
+  handled[signal_number] = sigaction(signal_number, &action, &previous_actions[signal_number]) == 0;
+}
+
 void install_handlers() {
   struct sigaction action = {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = on_ending_signal;
   action.sa_flags = SA_RESETHAND;
-  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
-    sigaction(kEndingSignals[i], &action, &previous_ending[i]);
+  for (int signal_number : kEndingSignals) {
+    handle_ending_signal(signal_number, action);
   }
-  action.sa_handler = on_stop_signal;
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &action, &previous_stop);
+#ifdef SIGRTMIN
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    handle_ending_signal(signal_number, action);
+  }
+#endif
+  stop_handled = !is_ignored(SIGTSTP);
+  if (stop_handled) {
+    action.sa_handler = on_stop_signal;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, &previous_stop);
+  }
 }
 
 void remove_handlers() {
-  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
-    sigaction(kEndingSignals[i], &previous_ending[i], nullptr);
+  for (int signal_number = 1; signal_number < kSignalLimit; ++signal_number) {
+    if (handled[signal_number]) {
+      sigaction(signal_number, &previous_actions[signal_number], nullptr);
+      handled[signal_number] = false;
+    }
   }
-  sigaction(SIGTSTP, &previous_stop, nullptr);
+  if (stop_handled) {
+    sigaction(SIGTSTP, &previous_stop, nullptr);
+    stop_handled = false;
+  }
 }
 
 // One byte from the terminal, waiting at most timeout_ms (-1: for ever); kNoByte when none came.

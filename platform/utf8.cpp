@@ -18,9 +18,42 @@ char32_t least_of_length(size_t length) {
   return length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
 }
 
+// The lead byte and continuation bytes at the start of text and the value they make, whatever
+// it is; 0 when they do not start there.
+size_t utf8_sequence(std::string_view text, char32_t *value) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto lead = static_cast<unsigned char>(text[0]);
+  size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
+  if (length == 0 || length > text.size()) {
+    return 0;
+  }
+  char32_t c = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!is_continuation(byte)) {
+      return 0;
+    }
+    c = c << 6 | (byte & 0x3F);
+  }
+  if (c < least_of_length(length) || c > 0x10FFFF) {
+    return 0;
+  }
+  *value = c;
+  return length;
+}
+
 // The code point at the start of text, with its length in *length; kNoCharacter, one byte
-// long, for a byte that starts no well-formed character (one written in more bytes than it
-// needs included). An encoded surrogate counts as a character here.
+// long, for a byte that starts no character. An encoded surrogate counts as a character here,
+// as WTF-8 has it, so that a Windows name with a lone surrogate converts back to itself.
 char32_t next_code_point(std::string_view text, size_t *length) {
   *length = 1;
   const auto lead = static_cast<unsigned char>(text[0]);
@@ -28,8 +61,8 @@ char32_t next_code_point(std::string_view text, size_t *length) {
     return lead;
   }
   char32_t c = 0;
-  size_t size = utf8_character(text, &c);
-  if (size == 0 || c < least_of_length(size) || c > 0x10FFFF) {
+  size_t size = utf8_sequence(text, &c);
+  if (size == 0) {
     return kNoCharacter;
   }
   *length = size;
@@ -58,33 +91,34 @@ void append_utf16(char32_t c, std::u16string *out) {
   }
 }
 
+// A byte of no character becomes U+FFFD; an encoded surrogate stays one, or, for the eye,
+// becomes "?".
+std::u16string utf16_converted(std::string_view narrow, bool surrogates_shown) {
+  std::u16string out;
+  out.reserve(narrow.size());
+  while (!narrow.empty()) {
+    size_t length = 0;
+    char32_t c = next_code_point(narrow, &length);
+    if (c == kNoCharacter) {
+      c = kReplacement;
+    } else if (surrogates_shown && is_surrogate(c)) {
+      c = '?';
+    }
+    append_utf16(c, &out);
+    narrow.remove_prefix(length);
+  }
+  return out;
+}
+
 }  // namespace
 
 size_t utf8_character(std::string_view text, char32_t *code_point) {
-  if (text.empty()) {
+  char32_t c = 0;
+  size_t length = utf8_sequence(text, &c);
+  if (length == 0 || is_surrogate(c)) {
     return 0;
   }
-  const auto lead = static_cast<unsigned char>(text[0]);
-  size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  }
-  if (length == 0 || length > text.size()) {
-    return 0;
-  }
-  char32_t value = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!is_continuation(byte)) {
-      return 0;
-    }
-    value = value << 6 | (byte & 0x3F);
-  }
-  *code_point = value;
+  *code_point = c;
   return length;
 }
 
@@ -115,13 +149,9 @@ std::string utf8_of(std::u16string_view wide) {
 }
 
 std::u16string utf16_of(std::string_view narrow) {
-  std::u16string out;
-  out.reserve(narrow.size());
-  while (!narrow.empty()) {
-    size_t length = 0;
-    char32_t c = next_code_point(narrow, &length);
-    append_utf16(c == kNoCharacter ? kReplacement : c, &out);
-    narrow.remove_prefix(length);
-  }
-  return out;
+  return utf16_converted(narrow, false);
+}
+
+std::u16string utf16_shown(std::string_view narrow) {
+  return utf16_converted(narrow, true);
 }

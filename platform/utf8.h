@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-// The length of the UTF-8 character at the start of text (a lead byte and its continuation
-// bytes, whatever code point they make) with its code point in *code_point; 0 when none
-// starts there.
+// The length of the UTF-8 character at the start of text, with its code point in *code_point;
+// 0 when none starts there: a byte that is no lead byte or lacks its continuation bytes, a
+// character written in more bytes than it needs, an encoded surrogate, a value above U+10FFFF.
+// The one decoder of the names shown on a terminal and of the names cut to 8 characters.
 size_t utf8_character(std::string_view text, char32_t *code_point);
 
 // True when text is well-formed UTF-8 throughout: no stray byte, no character written in more
@@ -22,5 +23,9 @@ std::string utf8_of(std::u16string_view wide);
 
 // The reverse; a byte that starts no well-formed character becomes U+FFFD.
 std::u16string utf16_of(std::string_view narrow);
+
+// The same for text shown on a console: a lone surrogate, which no console can draw, becomes
+// "?".
+std::u16string utf16_shown(std::string_view narrow);
 
 #endif

@@ -1,11 +1,14 @@
 // Collections as they come from archives: names that share long prefixes, links, names that
 // would drive a terminal. Every icon must be accounted for and nothing else touched.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -268,6 +271,135 @@ TEST(Collections, LinksToIconsAndFoldersAreFollowed) {
   struct stat status;
   ASSERT_EQ(lstat(dir.file("alias.GIF").c_str(), &status), 0);
   EXPECT_TRUE(S_ISREG(status.st_mode));
+}
+
+// Trees and environments that try to get a GIF written where it must not be: each row is a
+// real run, and says what must be on disk afterwards.
+TEST(Collections, HostileTreesAndEnvironmentsGetNothingWrittenWhereItMustNotBe) {
+  struct Case {
+    const char *name;
+    std::vector<std::pair<std::string, int>> icons;  // file, numbered icon it holds
+    const char *arguments;
+    std::string report;
+    std::vector<std::pair<std::string, int>> gifs;  // GIF, numbered icon it must hold
+  };
+  const std::string both_refused = "x.GIF" + kGifError1 + "x.ico" + kGifError1;
+  const Case cases[] = {
+      {"an icon in the GIF's place, named first",
+       {{"x.ico", 1}, {"x.GIF", 2}},
+       "x.GIF x.ico",
+       both_refused,
+       {}},
+      {"an icon in the GIF's place, named last",
+       {{"x.ico", 1}, {"x.GIF", 2}},
+       "x.ico x.GIF",
+       "x.ico" + kGifError1 + "x.GIF" + kGifError1,
+       {}},
+      {"an icon in the whole name's place keeps the whole name from being used",
+       {{"longname_1.ico", 1}, {"longname_2.ico", 2}, {"longname_2.GIF", 3}},
+       "longname_1.ico longname_2.ico",
+       "longname_1.ico => longname.GIF\nlongname_2.ico" + kGifError1,
+       {{"longname.GIF", 1}}},
+      {"standard input and output closed, with the palette dump",
+       {{"a.ico", 1}, {"b.ico", 2}, {"c.ico", 3}},
+       "-d a.ico b.ico c.ico <&- >&-",
+       "",
+       {{"a.GIF", 1}, {"b.GIF", 2}, {"c.GIF", 3}}},
+      {"all three standard streams closed, with the palette dump",
+       {{"a.ico", 1}, {"b.ico", 2}},
+       "-d a.ico b.ico <&- >&- 2>&-",
+       "",
+       {{"a.GIF", 1}, {"b.GIF", 2}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::map<std::string, std::vector<uint8_t>> before;
+    for (const auto &[file, number] : c.icons) {
+      write_file(dir.file(file), icon_bytes(numbered_icon(number)));
+      before[file] = read_file(dir.file(file));
+    }
+    PlainRun r = run_without_terminal(std::string("exec \"$KORVANE\" ") + c.arguments, dir.path());
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(c.report.empty() ? r.out : report_lines(r.out), c.report);
+    for (const auto &[file, bytes] : before) {
+      EXPECT_EQ(read_file(dir.file(file)), bytes) << file << " stays as it was";
+    }
+    std::vector<std::string> expected_gifs;
+    for (const auto &[gif, number] : c.gifs) {
+      expect_gif_of(dir.file(gif), numbered_icon(number));
+      expected_gifs.push_back(gif);
+    }
+    for (const auto &[file, number] : c.icons) {
+      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".GIF") == 0) {
+        expected_gifs.push_back(file);
+      }
+    }
+    std::sort(expected_gifs.begin(), expected_gifs.end());
+    EXPECT_EQ(gifs_in(dir), expected_gifs) << "no other file is made";
+  }
+}
+
+// Swaps the folder d and the link dlink, which leads to victim, for as long as it runs.
+pid_t start_swapping_folders(const TempDir &dir) {
+  pid_t swapper = fork();
+  if (swapper == 0) {
+    const std::string d = dir.file("d");
+    const std::string dlink = dir.file("dlink");
+    // Often enough to meet the run between any two of its steps, gently enough to leave the
+    // other tests their share of the machine.
+    for (;;) {
+      renameat2(AT_FDCWD, d.c_str(), AT_FDCWD, dlink.c_str(), RENAME_EXCHANGE);
+      usleep(20);
+    }
+  }
+  return swapper;
+}
+
+// While the run goes on, its folder is swapped again and again with a link to a folder of
+// other files: no file there changes and none is made there, and every GIF reported is in the
+// icon's own folder and holds that icon.
+TEST(Collections, AFolderSwappedDuringTheRunGetsNoGifOfAnother) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("d").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir.file("victim").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("victim", dir.file("dlink").c_str()), 0);
+  std::string names;
+  for (int i = 0; i < 1000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ic%04d", i);
+    write_file(dir.file("d/" + std::string(name) + ".ico"), icon_bytes(numbered_icon(i)));
+    write_file(dir.file("victim/" + std::string(name) + ".GIF"), {'k', 'e', 'e', 'p'});
+    names += " d/" + std::string(name) + ".ico";
+  }
+  pid_t swapper = start_swapping_folders(dir);
+  PlainRun r = run_without_terminal("exec \"$KORVANE\"" + names, dir.path());
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  struct stat status;
+  if (lstat(dir.file("d").c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    ASSERT_EQ(renameat2(AT_FDCWD, dir.file("d").c_str(), AT_FDCWD, dir.file("dlink").c_str(),
+                        RENAME_EXCHANGE),
+              0);
+  }
+  EXPECT_EQ(exit_code(r.status), 0);
+  size_t victims = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.file("victim"))) {
+    ++victims;
+    EXPECT_TRUE(read_file(entry.path().string()) == std::vector<uint8_t>({'k', 'e', 'e', 'p'}))
+        << entry.path() << " was written";
+  }
+  EXPECT_EQ(victims, 1000u);
+  std::string report = report_lines(r.out);
+  std::regex line("d/ic([0-9]{4})\\.ico => d/ic\\1\\.GIF\n");
+  size_t reported = 0;
+  for (std::sregex_iterator it(report.begin(), report.end(), line), end; it != end; ++it) {
+    const std::string gif = dir.file("d/ic" + (*it)[1].str() + ".GIF");
+    expect_gif_of(gif, numbered_icon(std::stoi((*it)[1].str())));
+    ++reported;
+  }
+  EXPECT_EQ(report.size(), reported * 29) << "no other line: " << report;
+  EXPECT_GT(reported, 0u);
 }
 
 // A thousand icons in one folder, as a real collection has them: groups of names that agree

@@ -214,8 +214,9 @@ PlainRun run_without_terminal(const std::string &command, const std::string &dir
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
+    // As a shell leaves it: a file-size limit ends a program that does not see to it itself.
+    signal(SIGXFSZ, SIG_DFL);
     if (file_size_limit > 0) {
-      signal(SIGXFSZ, SIG_IGN);
       rlimit size = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &size);
     }

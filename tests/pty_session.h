@@ -42,8 +42,8 @@ struct PlainRun {
 
 // Runs the command in a new session without a controlling terminal and with no standard input.
 // Standard output is a socket that keeps the bounds of each write, so out_writes shows them;
-// a file_size_limit above 0 caps the size of the files it writes (SIGXFSZ ignored). A command
-// still running after 60 seconds is killed.
+// a file_size_limit above 0 caps the size of the files it writes (SIGXFSZ at its default, so
+// the program must see to it itself). A command still running after 60 seconds is killed.
 PlainRun run_without_terminal(const std::string &command, const std::string &directory,
                               long file_size_limit = 0);
 

@@ -28,8 +28,17 @@ TEST(TerminalSafe, ShowsEachControlCharacterAsAQuestionMark) {
       {"\xc2", "\xc2"},
       {"\xe2\x82", "\xe2?"},  // 0x82 belongs to no character here
       {"\xc2\x1b", "\xc2?"},
-      // A C1 control written in more bytes than it needs is a control all the same.
-      {"\xe0\x82\x9b", "?"},
+      // What is no character (written in more bytes than it needs, an encoded surrogate, a
+      // value above U+10FFFF) is taken byte by byte: no 0x9B, the 8-bit CSI, gets through.
+      {"\xe0\x82\x9b", "\xe0??"},
+      {"\xe0\x9b\x9b"
+       "2J.ico",
+       "\xe0??2J.ico"},
+      {"\xed\xa0\x9b"
+       "1m.ico",
+       "\xed\xa0?1m.ico"},
+      {"\xf4\x90\x9b\x9b.ico", "\xf4???.ico"},
+      {"\xc0\x9b\xc1\x9b", "\xc0?\xc1?"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -156,7 +156,16 @@ TEST_F(TerminalTest, NamesCannotDriveTheTerminalAndLogsKeepThemAsTheyAre) {
   const std::string retitle = "\033]0;t\007";   // sets the window's title
   const std::string c1 = "\xc2\x9b\x32J\x9bx";  // CSI as a UTF-8 C1 control and as one byte
   const std::string accent = "\xc3\xa9";        // an ordinary character, kept
-  for (const std::string &base : {retitle, c1, accent}) {
+  // CSI bytes inside what only looks like UTF-8: written in more bytes than needed, an encoded
+  // surrogate, a value above U+10FFFF.
+  const std::string overlong =
+      "\xe0\x9b\x9b"
+      "2J";
+  const std::string surrogate =
+      "\xed\xa0\x9b"
+      "1m";
+  const std::string beyond = "\xf4\x90\x9b\x9b";
+  for (const std::string &base : {retitle, c1, accent, overlong, surrogate, beyond}) {
     write_file(dir_.file(base + ".ico"), icon);
   }
   TerminalRun shown = run_on_terminal(
@@ -166,14 +175,19 @@ TEST_F(TerminalTest, NamesCannotDriveTheTerminalAndLogsKeepThemAsTheyAre) {
                 "?]0;t?.ico => ?]0;t?.GIF\n"
                 "a.ico => a.GIF\n"
                 "?2J?x.ico => ?2J?x.GIF\n" +
-                accent + ".ico => " + accent + ".GIF\n");
+                accent + ".ico => " + accent + ".GIF\n" +
+                "\xe0??2J.ico => \xe0??2J.GIF\n"
+                "\xed\xa0?1m.ico => \xed\xa0?1m.GIF\n"
+                "\xf4???.ico => \xf4???.GIF\n");
+  EXPECT_EQ(shown.screen.find('\x9b'), std::string::npos) << "no 8-bit CSI reaches the terminal";
 
   TerminalRun logged = run_on_terminal(
       TerminalPlan{"LC_ALL=C exec \"$KORVANE\" *.ico > log.txt", dir_.path(), "", "x", nullptr});
   EXPECT_EQ(exit_code(logged.status), 0);
   std::vector<uint8_t> log = read_file(dir_.file("log.txt"));
   std::string report;
-  for (const std::string &base : {retitle, std::string("a"), c1, accent}) {
+  for (const std::string &base :
+       {retitle, std::string("a"), c1, accent, overlong, surrogate, beyond}) {
     report += base;
     report += ".ico => " + base + ".GIF\n";
     EXPECT_TRUE(decode_gif(dir_.file(base + ".GIF")).ok) << base;
@@ -187,9 +201,17 @@ TEST_F(TerminalTest, SignalsAtThePromptLeaveTheTerminalAsItWas) {
     int signal_number;
     std::string keys;  // typed instead of sending the signal
   };
+  // Every signal that can be caught and whose default ends the program.
   const Case cases[] = {
-      {"Ctrl-C", SIGINT, "\003"}, {"SIGINT", SIGINT, ""},       {"SIGTERM", SIGTERM, ""},
-      {"SIGHUP", SIGHUP, ""},     {"Ctrl-\\", SIGQUIT, "\034"}, {"SIGQUIT", SIGQUIT, ""},
+      {"Ctrl-C", SIGINT, "\003"},   {"SIGINT", SIGINT, ""},       {"SIGTERM", SIGTERM, ""},
+      {"SIGHUP", SIGHUP, ""},       {"Ctrl-\\", SIGQUIT, "\034"}, {"SIGQUIT", SIGQUIT, ""},
+      {"SIGUSR1", SIGUSR1, ""},     {"SIGUSR2", SIGUSR2, ""},     {"SIGALRM", SIGALRM, ""},
+      {"SIGVTALRM", SIGVTALRM, ""}, {"SIGPROF", SIGPROF, ""},     {"SIGXCPU", SIGXCPU, ""},
+      {"SIGIO", SIGIO, ""},         {"SIGPWR", SIGPWR, ""},       {"SIGSYS", SIGSYS, ""},
+      {"SIGTRAP", SIGTRAP, ""},     {"SIGABRT", SIGABRT, ""},     {"SIGPIPE", SIGPIPE, ""},
+      {"SIGBUS", SIGBUS, ""},       {"SIGFPE", SIGFPE, ""},       {"SIGILL", SIGILL, ""},
+      {"SIGSEGV", SIGSEGV, ""},     {"SIGRTMIN", SIGRTMIN, ""},   {"SIGRTMIN+5", SIGRTMIN + 5, ""},
+      {"SIGRTMAX", SIGRTMAX, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +230,19 @@ TEST_F(TerminalTest, SignalsAtThePromptLeaveTheTerminalAsItWas) {
     EXPECT_TRUE(same_modes(r.before, r.after));
     EXPECT_FALSE(file_exists(dir_.file("a.GIF")));
   }
+}
+
+TEST_F(TerminalTest, ASignalIgnoredAtStartStaysIgnoredAtThePrompt) {
+  TerminalRun r = run_on_terminal(TerminalPlan{"trap '' HUP; exec \"$KORVANE\" a.ico", dir_.path(),
+                                               "", "", [&](pid_t child, int master) {
+                                                 kill(child, SIGHUP);  // as under nohup
+                                                 ssize_t written = write(master, "x", 1);
+                                                 (void)written;
+                                               }});
+  ASSERT_TRUE(r.waited);
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_TRUE(decode_gif(dir_.file("a.GIF")).ok);
+  EXPECT_TRUE(same_modes(r.before, r.after));
 }
 
 TEST_F(TerminalTest, ASuspendAtThePromptGivesTheTerminalBackUntilContinued) {

@@ -45,4 +45,41 @@ TEST(Utf8, ConvertsNamesToUtf16AndBackUnchanged) {
   EXPECT_EQ(utf16_of("a\x81z"), u"a\uFFFDz") << "a byte of no character";
 }
 
+TEST(Utf8, TheDecoderTakesWellFormedCharactersOnly) {
+  struct Case {
+    std::string text;
+    size_t length;  // 0: no character starts there
+    char32_t code_point;
+  };
+  const Case cases[] = {
+      {"\xc2\x80", 2, 0x80},
+      {"\xdf\xbf", 2, 0x7FF},
+      {"\xe0\xa0\x80", 3, 0x800},
+      {"\xed\x9f\xbf", 3, 0xD7FF},
+      {"\xee\x80\x80", 3, 0xE000},
+      {"\xef\xbf\xbf", 3, 0xFFFF},
+      {"\xf0\x90\x80\x80", 4, 0x10000},
+      {"\xf4\x8f\xbf\xbf", 4, 0x10FFFF},
+      {"\xc1\xbf", 0, 0},
+      {"\xe0\x9f\xbf", 0, 0},  // more bytes than needed
+      {"\xf0\x8f\xbf\xbf", 0, 0},
+      {"\xe0\x9b\x9b", 0, 0},
+      {"\xed\xa0\x80", 0, 0},
+      {"\xed\xbf\xbf", 0, 0},  // surrogates
+      {"\xf4\x90\x80\x80", 0, 0},
+      {"\xf5\x80\x80\x80", 0, 0},  // above U+10FFFF
+      {"\x9b", 0, 0},
+      {"\xe2\x82", 0, 0},  // no lead byte; cut short
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    char32_t code_point = 0;
+    EXPECT_EQ(utf8_character(c.text, &code_point), c.length);
+    if (c.length > 0) {
+      EXPECT_EQ(code_point, c.code_point);
+    }
+  }
+  EXPECT_EQ(utf16_shown("\xed\xa0\x80x\xc3\xa9"), u"?x\u00e9") << "a lone surrogate on a console";
+}
+
 }  // namespace
