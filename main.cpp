@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "cli/scanner.h"
 #include "platform/arguments.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -12,6 +13,7 @@ int main(int argc, char **argv) {
     std::fputs("Abnormal program termination\n", stderr);
     return 3;
   }
+  scanner.found_names = arguments.found;
   configure_output_streams();
   return run(arguments.count, arguments.values);
 }

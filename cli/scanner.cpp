@@ -54,6 +54,10 @@ ScanResult scan_next(int argc, char *const *argv, const char *letters, const cha
     return kScanEnd;
   }
   const char *argument = argv[scanner.argument_index];
+  if (scanner.found_names != nullptr && scanner.found_names[scanner.argument_index]) {
+    *value = argument;
+    return kScanFileName;
+  }
   if (argument[0] == '@') {
     return start_response_file(argument, letters, value);
   }

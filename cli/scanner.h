@@ -25,6 +25,9 @@ struct ResponseFileCursor {
 struct ScannerState {
   int argument_index = 0;
   ResponseFileCursor response;
+  // For each argument, true when it is a name found on disk by the program's own expansion of
+  // a pattern: a file name, even when it starts with "-", "/" or "@". nullptr: none is.
+  const bool *found_names = nullptr;
 };
 
 extern ScannerState scanner;

@@ -6,6 +6,9 @@
 struct Arguments {
   int count = 0;
   char *const *values = nullptr;  // the program's name first, as argv has it
+  // For each argument, true when it is a name that the program's own expansion of a pattern
+  // found on disk: a file name, whatever it starts with. nullptr where the shell expands.
+  const bool *found = nullptr;
 };
 
 // On POSIX systems the shell has split and expanded the command line already, and argv is

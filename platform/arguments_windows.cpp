@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -7,32 +8,20 @@
 #include "platform/arguments.h"
 #include "platform/arguments_windows.h"
 #include "platform/command_line.h"
+#include "platform/files_windows.h"
 #include "platform/utf8.h"
 
 namespace {
 
 std::vector<std::string> texts;  // what the program's argument list points into
 std::vector<char *> values;
+std::unique_ptr<bool[]> found_names;
 
 constexpr DWORD kNeverMatched =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
 
 std::u16string as_u16(const wchar_t *text) {
   return std::u16string(reinterpret_cast<const char16_t *>(text));
-}
-
-// The text in capitals by the system's own table, as the file system compares names: Greek,
-// Cyrillic and every other alphabet too, not just the letters of ASCII and Latin-1.
-std::u16string upper_case(std::u16string_view text) {
-  std::u16string upper(text);
-  const int size = static_cast<int>(text.size());
-  if (size > 0 &&
-      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE,
-                    reinterpret_cast<const wchar_t *>(text.data()), size,
-                    reinterpret_cast<wchar_t *>(upper.data()), size, nullptr, nullptr, 0) != size) {
-    upper = text;
-  }
-  return upper;
 }
 
 // The names a pattern matches, in the order the directory search gives them, each after the
@@ -59,7 +48,7 @@ void expand(const std::u16string &pattern, std::vector<std::u16string> *names) {
 
 }  // namespace
 
-std::vector<std::string> expand_command_line(std::u16string_view line) {
+std::vector<std::string> expand_command_line(std::u16string_view line, std::vector<bool> *found) {
   std::vector<std::string> arguments;
   for (const CommandWord &word : split_command_line(line)) {
     std::vector<std::u16string> names;
@@ -72,6 +61,9 @@ std::vector<std::string> expand_command_line(std::u16string_view line) {
     for (const std::u16string &name : names) {
       arguments.push_back(utf8_of(name));
     }
+    if (found != nullptr) {
+      found->resize(arguments.size(), !names.empty());
+    }
   }
   return arguments;
 }
@@ -80,9 +72,12 @@ std::vector<std::string> expand_command_line(std::u16string_view line) {
 // own exit status, before the program proper starts.
 bool program_arguments(int, char **, Arguments *arguments) {
   try {
-    texts = expand_command_line(as_u16(GetCommandLineW()));
-    for (std::string &text : texts) {
-      values.push_back(text.data());
+    std::vector<bool> found;
+    texts = expand_command_line(as_u16(GetCommandLineW()), &found);
+    found_names = std::make_unique<bool[]>(texts.size() + 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      values.push_back(texts[i].data());
+      found_names[i] = found[i];
     }
     values.push_back(nullptr);
   } catch (const std::bad_alloc &) {
@@ -90,5 +85,6 @@ bool program_arguments(int, char **, Arguments *arguments) {
   }
   arguments->count = static_cast<int>(values.size() - 1);
   arguments->values = values.data();
+  arguments->found = found_names.get();
   return true;
 }

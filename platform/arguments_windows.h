@@ -9,7 +9,9 @@
 
 // The arguments of a command line in UTF-8: split, and each pattern replaced in place by the
 // names it matches in the order the directory search gives them (hidden, system and directory
-// entries never match), or kept as it is when it matches none.
-std::vector<std::string> expand_command_line(std::u16string_view line);
+// entries never match), or kept as it is when it matches none. With found, each argument's
+// entry there is true when it is a name the expansion found.
+std::vector<std::string> expand_command_line(std::u16string_view line,
+                                             std::vector<bool> *found = nullptr);
 
 #endif

@@ -2,7 +2,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/files_windows.h"
@@ -18,6 +20,16 @@ std::wstring wide_name(const char *name) {
 HANDLE handle_of(const OpenedFile &file) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): OpenedFile keeps the HANDLE's bits in an integer
   return reinterpret_cast<HANDLE>(file.handle);
+}
+
+HANDLE handle_of_folder(const OpenedFolder &folder) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): as for OpenedFile
+  return reinterpret_cast<HANDLE>(folder.handle);
+}
+
+FileId id_of(const BY_HANDLE_FILE_INFORMATION &info) {
+  return FileId{info.dwVolumeSerialNumber,
+                uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
 // Fills in what the rest of the program knows of an open handle; false when it is not a plain
@@ -36,8 +48,7 @@ bool describe(HANDLE handle, OpenedFile *file) {
     return false;
   }
   file->handle = reinterpret_cast<intptr_t>(handle);
-  file->id =
-      FileId{info.dwVolumeSerialNumber, uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  file->id = id_of(info);
   file->links = info.nNumberOfLinks;
   file->size = uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
   return true;
@@ -45,7 +56,101 @@ bool describe(HANDLE handle, OpenedFile *file) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The path the file system itself has for an open file, links, junctions and short 8.3 names
+// resolved, in a form that opens again: with its drive letter (\\?\C:\icons\app.ico), or,
+// on a volume without one, by the volume's device (\\?\GLOBALROOT\Device\HarddiskVolume2\...).
+// Empty when unknown.
+std::wstring final_path(HANDLE handle) {
+  for (DWORD form : {VOLUME_NAME_DOS, VOLUME_NAME_NT}) {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD got = GetFinalPathNameByHandleW(handle, path.data(), MAX_PATH, form);
+    if (got >= MAX_PATH) {
+      path.assign(got, L'\0');
+      got = GetFinalPathNameByHandleW(handle, path.data(), got, form);
+    }
+    if (got > 0 && got < path.size()) {
+      path.resize(got);
+      return form == VOLUME_NAME_NT ? L"\\\\?\\GLOBALROOT" + path : path;
+    }
+  }
+  return {};
+}
+
+bool identity_of(HANDLE handle, FileId *id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info) == 0) {
+    return false;
+  }
+  *id = id_of(info);
+  return true;
+}
+
+// The identity of what a path names now, folder or file, without following a link there.
+bool identity_at(const std::wstring &path, FileId *id) {
+  HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool known = identity_of(handle, id);
+  CloseHandle(handle);
+  return known;
+}
+
+bool same_identity(HANDLE handle, const std::wstring &path) {
+  FileId opened;
+  FileId named;
+  return identity_of(handle, &opened) && identity_at(path, &named) && same_file(opened, named);
+}
+
+std::wstring upper_wide(const std::wstring &text) {
+  const std::u16string upper = upper_case(std::u16string(text.begin(), text.end()));
+  return std::wstring(upper.begin(), upper.end());
+}
+
+// True when the open file is in the folder and, with a name, when its own final name is that
+// name: a link, a junction or another file's short name in that name's place has the final
+// name or folder of another file. The file's final folder must be the folder's final path,
+// and what both paths lead to now must be the open file and the open folder themselves, so
+// that a folder renamed or swapped meanwhile is caught also where the system keeps the names
+// a file was opened by (Wine).
+bool is_in_folder(const OpenedFolder &folder, HANDLE file, const char *own_name) {
+  const std::wstring path = final_path(file);
+  std::wstring folder_path = final_path(handle_of_folder(folder));
+  if (folder_path.empty() || folder_path.back() != L'\\') {
+    folder_path += L'\\';
+  }
+  const size_t separator = path.rfind(L'\\');
+  if (separator == std::wstring::npos ||
+      upper_wide(path.substr(0, separator + 1)) != upper_wide(folder_path) ||
+      !same_identity(handle_of_folder(folder), folder_path) || !same_identity(file, path)) {
+    return false;
+  }
+  const std::u16string final_name(path.begin() + static_cast<std::ptrdiff_t>(separator) + 1,
+                                  path.end());
+  return own_name == nullptr || upper_case(final_name) == upper_case(utf16_of(own_name));
+}
+
+// Removes a file that this program has just created and must not keep, through its handle.
+void remove_created(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = TRUE;
+  SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 }  // namespace
+
+std::u16string upper_case(std::u16string_view text) {
+  std::u16string upper(text);
+  const int size = static_cast<int>(text.size());
+  if (size > 0 &&
+      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE,
+                    reinterpret_cast<const wchar_t *>(text.data()), size,
+                    reinterpret_cast<wchar_t *>(upper.data()), size, nullptr, nullptr, 0) != size) {
+    upper = text;
+  }
+  return upper;
+}
 
 bool is_plain_disk_file(uint32_t file_type, uint32_t attributes) {
   return file_type == FILE_TYPE_DISK &&
@@ -80,13 +185,86 @@ size_t read_at(const OpenedFile &file, uint64_t position, uint8_t *buffer, size_
   return done;
 }
 
-// FILE_FLAG_OPEN_REPARSE_POINT opens a link in the name's place itself, not what it leads
-// to, and describe then refuses it untouched: OPEN_ALWAYS creates nothing where a name exists.
-bool open_output(const char *name, OpenedFile *file) {
-  return describe(
-      CreateFileW(wide_name(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
-      file);
+size_t folder_part_length(const char *name) {
+  const std::string_view text(name);
+  const size_t separator = text.find_last_of("\\/");
+  if (separator != std::string_view::npos) {
+    return separator + 1;
+  }
+  return text.size() >= 2 && text[1] == ':' ? 2 : 0;
+}
+
+// Backup semantics: the only way to open a folder itself. Deleting it is not shared, so the
+// folder cannot be renamed or removed while it is open.
+bool open_folder(const char *name, OpenedFolder *folder) {
+  const size_t length = folder_part_length(name);
+  std::string path(name, length);
+  if (path.empty() || path.back() == ':') {
+    path += '.';  // the current folder, or the drive's current folder
+  }
+  HANDLE handle = CreateFileW(wide_name(path.c_str()).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info) == 0 ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(handle);
+    return false;
+  }
+  folder->handle = reinterpret_cast<intptr_t>(handle);
+  folder->name_start = length;
+  return true;
+}
+
+// Opened by its whole name, as Windows opens files, then checked to be in the folder: a folder
+// swapped on the way has another path.
+bool open_input_in(const OpenedFolder &folder, const char *name, OpenedFile *file) {
+  if (!open_input(name, file)) {
+    return false;
+  }
+  if (!is_in_folder(folder, handle_of(*file), nullptr)) {
+    close_file(file);
+    return false;
+  }
+  return true;
+}
+
+// FILE_FLAG_OPEN_REPARSE_POINT opens a link in the name's place itself, not what it leads to,
+// and describe then refuses it untouched. A name that does not exist is created with CREATE_NEW,
+// which makes nothing where any name exists, a dangling link included. Where the system follows
+// a link all the same (Wine follows the links of its Unix file system), or the name is another
+// file's short 8.3 name, the opened file's final name or folder is another's: refused, and
+// removed again when this open created it.
+bool open_output_in(const OpenedFolder &folder, const char *name, OpenedFile *file) {
+  const std::wstring wide = wide_name(name);
+  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+  constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  HANDLE handle =
+      CreateFileW(wide.c_str(), kAccess, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kFlags, nullptr);
+  bool created = false;
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+    handle =
+        CreateFileW(wide.c_str(), kAccess, FILE_SHARE_READ, nullptr, CREATE_NEW, kFlags, nullptr);
+    created = handle != INVALID_HANDLE_VALUE;
+  }
+  if (handle != INVALID_HANDLE_VALUE && !is_in_folder(folder, handle, name + folder.name_start)) {
+    if (created) {
+      remove_created(handle);
+    }
+    CloseHandle(handle);
+    return false;
+  }
+  return describe(handle, file);
+}
+
+void close_folder(OpenedFolder *folder) {
+  if (folder->handle != -1) {
+    CloseHandle(handle_of_folder(*folder));
+    folder->handle = -1;
+  }
 }
 
 bool truncate_output(const OpenedFile &file) {

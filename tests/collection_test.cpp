@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -274,70 +276,130 @@ TEST(Collections, LinksToIconsAndFoldersAreFollowed) {
 }
 
 // Trees and environments that try to get a GIF written where it must not be: each row is a
-// real run, and says what must be on disk afterwards.
+// real run in the folder "in", and says what must be on disk afterwards.
 TEST(Collections, HostileTreesAndEnvironmentsGetNothingWrittenWhereItMustNotBe) {
   struct Case {
     const char *name;
-    std::vector<std::pair<std::string, int>> icons;  // file, numbered icon it holds
+    std::vector<std::pair<std::string, int>> icons;          // file, numbered icon it holds
+    std::vector<std::pair<std::string, std::string>> links;  // symbolic link, what it names
     const char *arguments;
     std::string report;
     std::vector<std::pair<std::string, int>> gifs;  // GIF, numbered icon it must hold
+    bool under_wine;  // the row holds for the Windows build under Wine too
   };
-  const std::string both_refused = "x.GIF" + kGifError1 + "x.ico" + kGifError1;
   const Case cases[] = {
       {"an icon in the GIF's place, named first",
        {{"x.ico", 1}, {"x.GIF", 2}},
+       {},
        "x.GIF x.ico",
-       both_refused,
-       {}},
+       "x.GIF" + kGifError1 + "x.ico" + kGifError1,
+       {},
+       true},
       {"an icon in the GIF's place, named last",
        {{"x.ico", 1}, {"x.GIF", 2}},
+       {},
        "x.ico x.GIF",
        "x.ico" + kGifError1 + "x.GIF" + kGifError1,
-       {}},
-      {"an icon in the whole name's place keeps the whole name from being used",
+       {},
+       true},
+      {"an icon in the whole name's place",
        {{"longname_1.ico", 1}, {"longname_2.ico", 2}, {"longname_2.GIF", 3}},
+       {},
        "longname_1.ico longname_2.ico",
        "longname_1.ico => longname.GIF\nlongname_2.ico" + kGifError1,
-       {{"longname.GIF", 1}}},
+       {{"longname.GIF", 1}},
+       true},
+      {"symbolic links in the GIFs' places, to a file outside and to a new one",
+       {{"a.ico", 1}, {"b.ico", 2}, {"c.ico", 3}, {"../victim.txt", 4}},
+       {{"a.GIF", "../victim.txt"}, {"b.GIF", "../new.txt"}},
+       "a.ico b.ico c.ico",
+       "a.ico" + kGifError1 + "b.ico" + kGifError1 + "c.ico => c.GIF\n",
+       {{"c.GIF", 3}},
+       true},
       {"standard input and output closed, with the palette dump",
        {{"a.ico", 1}, {"b.ico", 2}, {"c.ico", 3}},
+       {},
        "-d a.ico b.ico c.ico <&- >&-",
        "",
-       {{"a.GIF", 1}, {"b.GIF", 2}, {"c.GIF", 3}}},
+       {{"a.GIF", 1}, {"b.GIF", 2}, {"c.GIF", 3}},
+       false},
       {"all three standard streams closed, with the palette dump",
        {{"a.ico", 1}, {"b.ico", 2}},
+       {},
        "-d a.ico b.ico <&- >&- 2>&-",
        "",
-       {{"a.GIF", 1}, {"b.GIF", 2}}},
+       {{"a.GIF", 1}, {"b.GIF", 2}},
+       false},
   };
+  const bool under_wine = std::getenv("KORVANE_EXE") != nullptr;
   for (const Case &c : cases) {
+    if (under_wine && !c.under_wine) {
+      continue;
+    }
     SCOPED_TRACE(c.name);
     TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("in").c_str(), 0700), 0);
+    const std::string in = dir.file("in/");
     std::map<std::string, std::vector<uint8_t>> before;
     for (const auto &[file, number] : c.icons) {
-      write_file(dir.file(file), icon_bytes(numbered_icon(number)));
-      before[file] = read_file(dir.file(file));
+      write_file(in + file, icon_bytes(numbered_icon(number)));
+      before[file] = read_file(in + file);
     }
-    PlainRun r = run_without_terminal(std::string("exec \"$KORVANE\" ") + c.arguments, dir.path());
+    for (const auto &[link, target] : c.links) {
+      ASSERT_EQ(symlink(target.c_str(), (in + link).c_str()), 0);
+    }
+    PlainRun r = run_without_terminal(std::string("exec \"$KORVANE\" ") + c.arguments, in);
     EXPECT_EQ(exit_code(r.status), 0);
     EXPECT_EQ(c.report.empty() ? r.out : report_lines(r.out), c.report);
     for (const auto &[file, bytes] : before) {
-      EXPECT_EQ(read_file(dir.file(file)), bytes) << file << " stays as it was";
+      EXPECT_TRUE(read_file(in + file) == bytes) << file << " was written";
     }
-    std::vector<std::string> expected_gifs;
+    std::set<std::string> expected = {"in"};
     for (const auto &[gif, number] : c.gifs) {
-      expect_gif_of(dir.file(gif), numbered_icon(number));
-      expected_gifs.push_back(gif);
+      expect_gif_of(in + gif, numbered_icon(number));
+      expected.insert("in/" + gif);
     }
     for (const auto &[file, number] : c.icons) {
-      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".GIF") == 0) {
-        expected_gifs.push_back(file);
-      }
+      expected.insert(std::filesystem::path("in/" + file).lexically_normal().string());
     }
-    std::sort(expected_gifs.begin(), expected_gifs.end());
-    EXPECT_EQ(gifs_in(dir), expected_gifs) << "no other file is made";
+    for (const auto &[link, target] : c.links) {
+      expected.insert("in/" + link);
+    }
+    std::set<std::string> found;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      found.insert(entry.path().lexically_relative(dir.path()).string());
+    }
+    EXPECT_EQ(found, expected) << "no other file is made";
   }
+}
+
+// Files whose names look like switches or response files, found by a pattern: on Windows the
+// program's own expansion hands them on as names, and on POSIX systems "./*.ico" does.
+TEST(Collections, NamesThatLookLikeSwitchesAreIconsWhenAPatternFindsThem) {
+  TempDir dir;
+  const std::vector<std::string> bases = {"a", "@zz", "-m16 x", "-x", "z"};
+  for (size_t i = 0; i < bases.size(); ++i) {
+    write_file(dir.file(bases[i] + ".ico"), icon_bytes(numbered_icon(static_cast<int>(i))));
+  }
+  const bool under_wine = std::getenv("KORVANE_EXE") != nullptr;
+  const std::string prefix = under_wine ? "" : "./";
+  PlainRun r = run_without_terminal(
+      under_wine ? "exec \"$KORVANE\" '*.ico'" : "LC_ALL=C exec \"$KORVANE\" ./*.ico", dir.path());
+  EXPECT_EQ(exit_code(r.status), 0);
+  std::set<std::string> lines;
+  std::istringstream report(report_lines(r.out));
+  for (std::string line; std::getline(report, line);) {
+    lines.insert(line);
+  }
+  std::set<std::string> expected;
+  for (size_t i = 0; i < bases.size(); ++i) {
+    std::string line = prefix + bases[i];
+    line += ".ico => " + prefix;
+    line += bases[i] + ".GIF";
+    expected.insert(line);
+    expect_gif_of(dir.file(bases[i] + ".GIF"), numbered_icon(static_cast<int>(i)));
+  }
+  EXPECT_EQ(lines, expected);
 }
 
 // Swaps the folder d and the link dlink, which leads to victim, for as long as it runs.
@@ -390,15 +452,22 @@ TEST(Collections, AFolderSwappedDuringTheRunGetsNoGifOfAnother) {
         << entry.path() << " was written";
   }
   EXPECT_EQ(victims, 1000u);
+  // A GIF that would land anywhere else is refused: where the system cannot open a file in a
+  // folder it holds, only by name (Windows), a swap met on the way gives GIF error 1.
   std::string report = report_lines(r.out);
-  std::regex line("d/ic([0-9]{4})\\.ico => d/ic\\1\\.GIF\n");
+  std::regex line(
+      "d/ic([0-9]{4})\\.ico( => d/ic\\1\\.GIF\n| => \\[GIF error \\(code 1\\): \\]\n\n)");
   size_t reported = 0;
+  size_t length = 0;
   for (std::sregex_iterator it(report.begin(), report.end(), line), end; it != end; ++it) {
-    const std::string gif = dir.file("d/ic" + (*it)[1].str() + ".GIF");
-    expect_gif_of(gif, numbered_icon(std::stoi((*it)[1].str())));
-    ++reported;
+    if ((*it)[2].str()[4] == 'd') {
+      expect_gif_of(dir.file("d/ic" + (*it)[1].str() + ".GIF"),
+                    numbered_icon(std::stoi((*it)[1].str())));
+      ++reported;
+    }
+    length += static_cast<size_t>(it->length());
   }
-  EXPECT_EQ(report.size(), reported * 29) << "no other line: " << report;
+  EXPECT_EQ(report.size(), length) << "no other line: " << report;
   EXPECT_GT(reported, 0u);
 }
 

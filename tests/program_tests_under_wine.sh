@@ -25,6 +25,8 @@ wineserver -p
 trap 'wineserver -k' EXIT
 "$tests" --gtest_brief=1 --gtest_filter="$(printf '%s:' \
   Collections.AThousandIconsInOneFolderEachGetTheirOwnGif \
+  Collections.HostileTreesAndEnvironmentsGetNothingWrittenWhereItMustNotBe \
+  Collections.NamesThatLookLikeSwitchesAreIconsWhenAPatternFindsThem \
   Faults.AFullDiskWhileTheLinesAreWrittenFailsOneFileAndTheNextIsWritten \
   Faults.FifosFoldersAndDevicesNeverHangTheRun \
   TerminalTest.WithoutATerminalTheRunGoesOnAsIfAKeyWasPressed \

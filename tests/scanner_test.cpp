@@ -67,6 +67,30 @@ TEST(ScanNext, ReturnsSwitchesAndFilesInOrder) {
   }
 }
 
+// Names that the program's own expansion of a pattern found on disk are file names, whatever
+// they start with; what was typed keeps its meaning.
+TEST(ScanNext, TakesNamesFoundOnDiskAsFileNames) {
+  std::vector<const char *> args = {"korvane", "-m2",   "@zz.ico", "-m16 x.ico", "-x.ico",
+                                    "/t1",     "z.ico", "-m3",     "@zz.ico",    "-x.ico"};
+  const bool found[] = {false, false, true, true, true, true, true, false, false, false};
+  char *const *argv = const_cast<char *const *>(args.data());
+  scanner = ScannerState{};
+  scanner.found_names = found;
+  std::vector<std::string> seen;
+  const char *value = nullptr;
+  for (ScanResult r;
+       (r = scan_next(static_cast<int>(args.size()), argv, kSwitchLetters, &value)) != kScanEnd &&
+       r != kScanUnknown;) {
+    seen.push_back(r == kScanFileName ? std::string("file:") + value
+                                      : std::string(1, static_cast<char>(r)) + "=" + value);
+  }
+  const std::vector<std::string> expected = {
+      // then the typed "@zz.ico" is a response file again, one that cannot be read: the end
+      "m=2", "file:@zz.ico", "file:-m16 x.ico", "file:-x.ico", "file:/t1", "file:z.ico", "m=3"};
+  EXPECT_EQ(seen, expected);
+  scanner = ScannerState{};
+}
+
 TEST(ScanNext, KeepsAnsweringEndOnceTheArgumentsAreUsedUp) {
   std::vector<const char *> args = {"korvane", "a.ico"};
   char *const *argv = const_cast<char *const *>(args.data());

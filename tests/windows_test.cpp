@@ -129,19 +129,22 @@ TEST_F(WindowsFolder, OpensOnlyRegularFilesAndNoDevice) {
 TEST_F(WindowsFolder, GivesAnOutputItsIdentityAndLinks) {
   make("y.ico");
   ASSERT_NE(CreateHardLinkW(path("x.GIF").c_str(), path("y.ico").c_str(), nullptr), 0);
+  OpenedFolder folder;
   OpenedFile icon;
   OpenedFile gif;
-  ASSERT_TRUE(open_input(file("y.ico").c_str(), &icon));
-  ASSERT_TRUE(open_output(file("x.GIF").c_str(), &gif));
+  ASSERT_TRUE(open_folder(file("y.ico").c_str(), &folder));
+  ASSERT_TRUE(open_input_in(folder, file("y.ico").c_str(), &icon));
+  ASSERT_TRUE(open_output_in(folder, file("x.GIF").c_str(), &gif));
   EXPECT_TRUE(same_file(icon.id, gif.id));
   EXPECT_EQ(gif.links, 2u);
   EXPECT_EQ(gif.size, 1u) << "opened without truncating";
   close_file(&gif);
-  ASSERT_TRUE(open_output(file("new.GIF").c_str(), &gif));
+  ASSERT_TRUE(open_output_in(folder, file("new.GIF").c_str(), &gif));
   EXPECT_FALSE(same_file(icon.id, gif.id));
   EXPECT_EQ(gif.links, 1u);
   close_file(&gif);
   close_file(&icon);
+  close_folder(&folder);
 }
 
 TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
@@ -191,6 +194,32 @@ TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
     EXPECT_EQ(arguments, expected);
   }
   SetCurrentDirectoryW(std::filesystem::temp_directory_path().c_str());
+}
+
+// An icon named as another file's short 8.3 name would have its GIF written into that file:
+// the GIF's name leads to a file whose own name is another, so nothing is written or made.
+TEST_F(WindowsFolder, NeverWritesIntoAFileThroughItsShortName) {
+  const std::vector<uint8_t> photo = {'k', 'e', 'e', 'p'};
+  write_file(file("holiday photo 2024.gif"), photo);
+  wchar_t short_name[MAX_PATH];
+  const DWORD length =
+      GetShortPathNameW(path("holiday photo 2024.gif").c_str(), short_name, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  std::u16string short_path(short_name, short_name + length);
+  const std::string alias = utf8_of(short_path.substr(short_path.rfind(u'\\') + 1));
+  ASSERT_EQ(alias.substr(alias.size() - 4), ".GIF") << alias;
+  ASSERT_NE(alias, "holiday photo 2024.gif");
+  const std::string icon = alias.substr(0, alias.size() - 4) + ".ico";
+  write_file(file(icon), icon_bytes(make_icon(16)));
+  Console console = run_arguments({"korvane", file(icon)});
+  EXPECT_EQ(console.out, file(icon) + kGifError1);
+  EXPECT_EQ(read_file(file("holiday photo 2024.gif")), photo);
+  size_t files = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(dir_)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 2u) << "no GIF is left behind";
 }
 
 // x.GIF a hard link to the icon y.ico: converting x.ico must leave y.ico as it is.
