@@ -6,10 +6,11 @@ ScannerState scanner;
 
 namespace {
 
-// A switch starts with a dash or a slash. An argument with a second slash is a path such as
-// /home/me/app.ico: on this system absolute paths begin with a slash too.
+// A switch starts with a dash or a slash. Where absolute paths begin with a slash too, an
+// argument with a second slash is a path such as /home/me/app.ico.
 bool is_switch(const char *argument) {
-  return argument[0] == '-' || (argument[0] == '/' && std::strchr(argument + 1, '/') == nullptr);
+  return argument[0] == '-' || (argument[0] == '/' && (!scanner.slash_begins_paths ||
+                                                       std::strchr(argument + 1, '/') == nullptr));
 }
 
 ScanResult scan_switch(const char *argument, const char *letters, const char **value) {

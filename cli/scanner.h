@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/arguments.h"
+
 // What one scan_next call found: a switch letter, one of these, or -1 for a file name.
 using ScanResult = int16_t;
 constexpr ScanResult kScanEnd = 0;
@@ -28,6 +30,9 @@ struct ScannerState {
   // For each argument, true when it is a name found on disk by the program's own expansion of
   // a pattern: a file name, even when it starts with "-", "/" or "@". nullptr: none is.
   const bool *found_names = nullptr;
+  // Whether an argument that starts with "/" and holds a second "/" is a file name: the
+  // system's own rule.
+  bool slash_begins_paths = kSlashBeginsPaths;
 };
 
 extern ScannerState scanner;

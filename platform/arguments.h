@@ -11,6 +11,12 @@ struct Arguments {
   const bool *found = nullptr;
 };
 
+// Whether an argument that starts with "/" and holds a second "/" is a path (/home/me/x.ico)
+// rather than a switch: so on POSIX systems, where absolute paths begin with "/". On Windows
+// paths begin with a drive or "\\", and "/" is the switch character wherever a second one
+// stands.
+extern const bool kSlashBeginsPaths;
+
 // On POSIX systems the shell has split and expanded the command line already, and argv is
 // taken as it is. On Windows the program does that work itself, from the command line the
 // system gives it. False when the arguments do not fit into memory.

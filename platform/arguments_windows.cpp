@@ -11,6 +11,8 @@
 #include "platform/files_windows.h"
 #include "platform/utf8.h"
 
+const bool kSlashBeginsPaths = false;
+
 namespace {
 
 std::vector<std::string> texts;  // what the program's argument list points into
@@ -25,17 +27,18 @@ std::u16string as_u16(const wchar_t *text) {
 }
 
 // The names a pattern matches, in the order the directory search gives them, each after the
-// pattern's own directory part. The search also matches the short 8.3 names, so a name
-// counts only when its long name fits the pattern: "*.ico" does not take "x.icon".
+// pattern's own directory part. The whole folder is listed and each long name is matched by the
+// file system's own wildcard rules here: the system's search would also match the short 8.3
+// names ("*.ico" would take "x.icon"), and Wine's search has rules of its own.
 void expand(const std::u16string &pattern, std::vector<std::u16string> *names) {
+  const std::u16string_view directory = pattern_directory(pattern);
+  const std::wstring listing = std::wstring(directory.begin(), directory.end()) + L"*";
   WIN32_FIND_DATAW found;
-  std::wstring wide(pattern.begin(), pattern.end());
-  HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+  HANDLE search = FindFirstFileExW(listing.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     return;
   }
-  const std::u16string_view directory = pattern_directory(pattern);
   const std::u16string last = upper_case(std::u16string_view(pattern).substr(directory.size()));
   do {
     std::u16string name = as_u16(found.cFileName);

@@ -13,9 +13,10 @@ struct CommandWord {
   bool pattern = false;  // a "*" or "?" stands outside double quotes
 };
 
-// Spaces and tabs separate words, double quotes group, and backslashes follow the C runtime's
-// rule: before a double quote, 2n backslashes give n and the quote groups, 2n + 1 give n and a
-// quote that belongs to the word; elsewhere a backslash is itself. The first word, the
+// Spaces and tabs separate words, double quotes group, and backslashes follow the Universal
+// C Runtime's rule: before a double quote, 2n backslashes give n and the quote groups, 2n + 1
+// give n and a quote that belongs to the word; elsewhere a backslash is itself. Within a
+// quoted part, "" is one quote that belongs to the word, and the part goes on. The first word, the
 // program's name, is taken as Windows takes it: up to a space, or within quotes, with no
 // backslash rule. A word is a pattern when a wildcard of it was not written in quotes.
 std::vector<CommandWord> split_command_line(std::u16string_view line);
@@ -24,8 +25,12 @@ std::vector<CommandWord> split_command_line(std::u16string_view line);
 // slash or colon; empty when it has none.
 std::u16string_view pattern_directory(std::u16string_view pattern);
 
-// True when name fits the pattern, letters of ASCII and Latin-1 compared without case: "*"
-// stands for any characters, none included, and "?" for exactly one.
+// True when name fits the pattern as the file system's own wildcards have it when a folder is
+// listed (dir's rules), letters of ASCII and Latin-1 compared without case: "*" stands for any
+// characters, none included, but before a "." for any that leave the name's last "." to it; a
+// "?" for one character other than ".", or none at a "." or at the end of the name; a "."
+// before "*" or "?", or at the pattern's end, for a "." or the end of the name. So "*.*" takes
+// every name, "*." the names without a ".", and "a?.ico" both "a.ico" and "ab.ico".
 bool matches_pattern(std::u16string_view pattern, std::u16string_view name);
 
 #endif

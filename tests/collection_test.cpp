@@ -402,6 +402,39 @@ TEST(Collections, NamesThatLookLikeSwitchesAreIconsWhenAPatternFindsThem) {
   EXPECT_EQ(lines, expected);
 }
 
+// The Windows build expands its patterns by the file system's own rules, as dir does. Only
+// under Wine: on other systems the shell expands.
+TEST(Collections, WindowsPatternsTakeWhatDirWouldList) {
+  if (std::getenv("KORVANE_EXE") == nullptr) {
+    GTEST_SKIP() << "for korvane.exe under Wine";
+  }
+  struct Case {
+    const char *pattern;
+    std::set<std::string> converted;
+  };
+  const Case cases[] = {
+      {"*.*", {"a.ico", "ab.ico", "abc.ico", "noext"}},
+      {"*.", {"noext"}},
+      {"a?.ico", {"a.ico", "ab.ico"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pattern);
+    TempDir dir;
+    for (const char *name : {"noext", "a.ico", "ab.ico", "abc.ico"}) {
+      write_file(dir.file(name), icon_bytes(numbered_icon(1)));
+    }
+    PlainRun r =
+        run_without_terminal(std::string("exec \"$KORVANE\" '") + c.pattern + "'", dir.path());
+    EXPECT_EQ(exit_code(r.status), 0);
+    std::set<std::string> converted;
+    std::istringstream report(report_lines(r.out));
+    for (std::string line; std::getline(report, line);) {
+      converted.insert(line.substr(0, line.find(" => ")));
+    }
+    EXPECT_EQ(converted, c.converted);
+  }
+}
+
 // Swaps the folder d and the link dlink, which leads to victim, for as long as it runs.
 pid_t start_swapping_folders(const TempDir &dir) {
   pid_t swapper = fork();

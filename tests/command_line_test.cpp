@@ -34,6 +34,11 @@ TEST(CommandLine, SplitsAsTheCRuntimeDoes) {
       {"k a\\b c\\\\d", "[k][a\\b][c\\\\d]"},
       {"k a\\\"b \"c\\\\\" d", "[k][a\"b][c\\][d]"},
       {"k \"open quote", "[k][open quote]"},
+      // "" within quotes is one quote and the quoted part goes on; outside, an empty part.
+      {"k \"a b\"\" c.ico\" d.ico", "[k][a b\" c.ico][d.ico]"},
+      {"k \"\"\"\"", "[k][\"]"},
+      {"k a\"\"b c", "[k][ab][c]"},
+      {"k \"x\"\"\"", "[k][x\"]"},
       {"k \xc3\xa9\xe2\x82\xac.ico", "[k][\xc3\xa9\xe2\x82\xac.ico]"},
   };
   for (const Case &c : cases) {
@@ -60,6 +65,26 @@ TEST(CommandLine, MatchesLongNamesWithoutCase) {
       {u"*", u"", true},
       {u"-?", u"-x", true},
       {u"\u00e9*", u"\u00c9t\u00e9.ico", true},
+      // The file system's own rules for "*.*", "." and "?".
+      {u"*.*", u"noext", true},
+      {u"*.*", u"a.b.c", true},
+      {u"*.", u"noext", true},
+      {u"*.", u"a.ico", false},
+      {u"*.???", u"noext", true},
+      {u"*.???", u"a.ico", true},
+      {u"*.???", u"a.icon", false},
+      {u"noext.*", u"noext", true},
+      {u"noext.*", u"noext.ico", true},
+      {u"a?.ico", u"a.ico", true},
+      {u"a?.ico", u"ab.ico", true},
+      {u"a?.ico", u"abc.ico", false},
+      {u"a??", u"a", true},
+      {u"a??", u"abc", true},
+      {u"a??", u"abcd", false},
+      {u"?", u".", false},
+      {u"*.ico", u"a.b.ico", true},
+      {u"*b.ico", u"ab.ico", true},
+      {u"x*.y", u"x.a.y", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(utf8_of(c.pattern) + " " + utf8_of(c.name));

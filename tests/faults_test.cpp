@@ -67,11 +67,15 @@ TEST(Faults, FifosFoldersAndDevicesNeverHangTheRun) {
   ASSERT_EQ(mkfifo(dir.file("a2.GIF").c_str(), 0600), 0);  // a FIFO where a GIF goes
   write_file(dir.file("a2.ico"), icon_bytes(make_icon(16)));
   struct Case {
-    const char *args;
+    std::string args;
     const char *report;
   };
+  // Under Wine a name that begins with "/" is a switch, as on Windows: the devices are named by
+  // the drive that Wine gives the Unix root.
+  const std::string devices = std::getenv("KORVANE_EXE") != nullptr ? "Z:" : "";
   const Case cases[] = {
-      {"fifo.ico dir.ico /dev/zero /dev/tty a.ico", "a.ico => a.GIF\n"},
+      {"fifo.ico dir.ico " + devices + "/dev/zero " + devices + "/dev/tty a.ico",
+       "a.ico => a.GIF\n"},
       {"a2.ico a.ico", "a2.ico => [GIF error (code 1): ]\n\na.ico => a.GIF\n"},
       {"@fifo.ico a.ico", ""},
       {"@dir.ico a.ico", ""},

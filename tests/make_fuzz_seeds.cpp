@@ -11,6 +11,16 @@ void write_text(const std::string &path, const std::string &text) {
   write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+// A command line as Windows gives it: UTF-16, little-endian.
+void write_utf16(const std::string &path, const std::u16string &text) {
+  std::vector<uint8_t> bytes;
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  write_file(path, bytes);
+}
+
 // The fuzz target reads two settings bytes ahead of the icon.
 void write_icon_seed(const std::string &path, uint8_t flags, uint8_t colours, IconFixture icon) {
   for (size_t i = 0; i < icon.pixels.size(); ++i) {
@@ -47,6 +57,9 @@ int main(int argc, char **argv) {
   write_text(corpus + "/output_name/plain", "app.ico");
   write_text(corpus + "/output_name/path", " d:dir.x/sub\\longfilename.ico");
   write_text(corpus + "/output_name/utf8", "dir/\xc3\x84rgerliche-ikone.ico");
+  write_utf16(corpus + "/command_line/quotes", u"k \"a b\"\" c.ico\" \\\\\"x\" *.ico");
+  write_utf16(corpus + "/command_line/pattern", u"*.???\nnoext");
+  write_utf16(corpus + "/command_line/dots", u"a?.i*o.\nab.ico.ico");
   write_text(corpus + "/value/number", " -65538x");
   write_text(corpus + "/value/big", "+99999999999999999999");
   std::printf("wrote the seeds to %s\n", corpus.c_str());

@@ -27,6 +27,7 @@ trap 'wineserver -k' EXIT
   Collections.AThousandIconsInOneFolderEachGetTheirOwnGif \
   Collections.HostileTreesAndEnvironmentsGetNothingWrittenWhereItMustNotBe \
   Collections.NamesThatLookLikeSwitchesAreIconsWhenAPatternFindsThem \
+  Collections.WindowsPatternsTakeWhatDirWouldList \
   Faults.AFullDiskWhileTheLinesAreWrittenFailsOneFileAndTheNextIsWritten \
   Faults.FifosFoldersAndDevicesNeverHangTheRun \
   TerminalTest.WithoutATerminalTheRunGoesOnAsIfAKeyWasPressed \

@@ -9,9 +9,10 @@
 namespace {
 
 // What scan_next returned, with its value: "m=3", "m" (no value), "file:a.ico", "?", "end".
-std::vector<std::string> scan_all(std::vector<const char *> args) {
+std::vector<std::string> scan_all(std::vector<const char *> args, bool slash_begins_paths) {
   args.insert(args.begin(), "korvane");
   scanner = ScannerState{};
+  scanner.slash_begins_paths = slash_begins_paths;
   std::vector<std::string> seen;
   char *const *argv = const_cast<char *const *>(args.data());
   const int argc = static_cast<int>(args.size());
@@ -39,6 +40,7 @@ struct ScanCase {
   const char *name;
   std::vector<const char *> args;
   std::vector<std::string> expected;
+  bool slash_begins_paths = true;  // the rule of POSIX systems; false: Windows'
 };
 
 TEST(ScanNext, ReturnsSwitchesAndFilesInOrder) {
@@ -57,13 +59,21 @@ TEST(ScanNext, ReturnsSwitchesAndFilesInOrder) {
        {"/tmp/a.ico", "//"},
        {"file:/tmp/a.ico", "file://", "end"}},
       {"a pattern nobody expanded is a file name", {"*.ico"}, {"file:*.ico", "end"}},
+      {"on Windows a slash starts a switch wherever a second one stands",
+       {"/dd/x.ico", "/m3/", "a.ico", "/tmp/a.ico"},
+       {"d=d/x.ico", "m=3/", "file:a.ico", "t=mp/a.ico", "end"},
+       false},
+      {"on Windows a lone slash or one with a slash after it is an unknown switch",
+       {"//", "a.ico"},
+       {"?"},
+       false},
       {"every switch letter",
        {"-b1", "-c2", "-d", "-m4", "-t5", "-D", "-T6"},
        {"b=1", "c=2", "d", "m=4", "t=5", "D", "T=6", "end"}},
   };
   for (const ScanCase &c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(scan_all(c.args), c.expected);
+    EXPECT_EQ(scan_all(c.args, c.slash_begins_paths), c.expected);
   }
 }
 

@@ -24,12 +24,15 @@
 namespace {
 
 // $TMPDIR when set; otherwise memory-backed /dev/shm where there is one, since the tests make
-// and remove many thousands of small files.
+// and remove many thousands of small files. On Windows the system's own temporary folder, with
+// its drive: a name that begins with "/" is a switch there.
 std::filesystem::path temp_root() {
+#ifndef _WIN32
   std::error_code error;
   if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", error)) {
     return "/dev/shm";
   }
+#endif
   return std::filesystem::temp_directory_path();
 }
 

@@ -1,16 +1,36 @@
 #!/usr/bin/env bash
-# The Windows zip holds the program and its three documents, and the program needs no DLL that
-# every Windows does not have: no giflib, libstdc++, libgcc or winpthread beside it.
-# usage: windows_package_test.sh KORVANE_EXE ZIP
+# The Windows zip holds the program and its documents in plain text with CR LF line ends, the
+# program is stripped and carries its version, and it needs no DLL that every Windows does not
+# have: no giflib, libstdc++, libgcc or winpthread beside it.
+# usage: windows_package_test.sh KORVANE_EXE ZIP SOURCE_DIR VERSION
 set -euo pipefail
-exe=$1 zip=$2
+exe=$1 zip=$2 source=$3 version=$4
 # shellcheck source=tests/script_support.sh
 . "$(dirname "$0")/script_support.sh"
 
-held=$(zipinfo -1 "$zip" | sort | tr '\n' ' ')
-[ "$held" = "CHANGELOG.md LICENSE README.md korvane.exe " ] || fail "the zip holds: $held"
-unzip -q "$zip" korvane.exe -d "$root"
+held=$(zipinfo -1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
+[ "$held" = "CHANGELOG.txt LICENSE.txt README.txt korvane.exe korvane.txt " ] ||
+  fail "the zip holds: $held"
+unzip -q "$zip" -d "$root"
 cmp "$exe" "$root/korvane.exe" || fail "the zip's korvane.exe is not the one built"
+
+for text in CHANGELOG.txt LICENSE.txt README.txt korvane.txt; do
+  [ -s "$root/$text" ] || fail "$text is empty"
+  ! LC_ALL=C grep -q $'[^\r]$\|^$' "$root/$text" || fail "$text has a line not ended by CR LF"
+done
+cmp <(tr -d '\r' <"$root/korvane.txt") "$source/docs/korvane.txt" ||
+  fail "korvane.txt is not the manual"
+cmp <(tr -d '\r' <"$root/LICENSE.txt") "$source/LICENSE" || fail "LICENSE.txt is not the licence"
+grep -q "korvane \*\.ico" "$root/README.txt" || fail "README.txt does not show korvane *.ico"
+! grep -q '::' "$root/README.txt" || fail "README.txt has a :: comment, which cmd.exe would take"
+! grep -q 'apt-get\|\./dev\|man korvane' "$root/README.txt" || fail "README.txt speaks to Linux"
+
+! x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug' || fail "korvane.exe has debug sections"
+# The resource's texts are in UTF-16, which strings -el lists.
+resource=$(strings -n 3 -el "$exe")
+for field in ProductName Korvane ProductVersion FileVersion "$version"; do
+  grep -q -x -F "$field" <<<"$resource" || fail "no $field in the version resource"
+done
 
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$dlls" ] || fail "no DLL names read from $exe"
