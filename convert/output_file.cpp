@@ -74,19 +74,7 @@ bool open_named_gif(const char *icon_name, const IconStream &icon, std::string *
 
 }  // namespace
 
-GifFileType *create_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
-                        int *error) {
-  OpenedFile output;
-  int fd = open_named_gif(icon_name, icon, gif_name, &output) ? release_output(&output) : -1;
-  if (fd < 0) {
-    *error = E_GIF_ERR_OPEN_FAILED;
-    return nullptr;
-  }
-  // giflib leaves the code unset when its very first allocation fails.
-  *error = E_GIF_ERR_NOT_ENOUGH_MEM;
-  GifFileType *gif = EGifOpenFileHandle(fd, error);
-  if (gif == nullptr) {
-    close_descriptor(fd);
-  }
-  return gif;
+bool create_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
+                OpenedFile *output) {
+  return open_named_gif(icon_name, icon, gif_name, output);
 }

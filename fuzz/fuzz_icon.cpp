@@ -1,24 +1,19 @@
-// Any bytes as an icon file, converted under the settings its first two bytes choose. Whatever
-// the converter reports as written must be a GIF of the icon's size.
-#include <fcntl.h>
-#include <unistd.h>
-
+// Any bytes as an icon, converted in memory under the settings its first two bytes choose.
+// Whatever the converter writes for an icon whose rows are all there must be a GIF of the
+// icon's size, and the converter must say it wrote it.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
+#include <vector>
 
 #include <gif_lib.h>
 
 #include "cli/settings.h"
-#include "convert/convert_icon.h"
-#include "convert/run_gifs.h"
-#include "fuzz/fuzz_files.h"
+#include "convert/gif_sink.h"
+#include "convert/gif_writer.h"
 #include "icon/icon_reader.h"
 
 namespace {
-
-std::string folder;
 
 // Byte 0: bit 0 transparency, bit 1 colour replacement, bit 2 palette dump, bits 3-4 the
 // magnification. Byte 1: the convert colour (high nibble) and the transparent one (low).
@@ -34,21 +29,37 @@ Settings choose(uint8_t flags, uint8_t colours) {
 }
 
 // Reads the icon the way the converter does; true when every row it needs is there.
-bool readable(const std::string &path, const Settings &s, IconImage *image) {
+bool readable(const MemoryBytes &bytes, const Settings &s, IconImage *image) {
   IconStream icon;
-  bool ok = open_icon(path.c_str(), &icon) && read_icon_header(&icon, image);
+  icon.bytes = memory_source(&bytes);
+  bool ok = read_icon_header(&icon, image);
   uint8_t colour[kColourRowBytes];
   uint8_t mask[kMaskRowBytes];
   for (int row = 0; ok && row < image->height; ++row) {
     ok = read_icon_row(&icon, *image, row, s.transparent_colour != -1, colour, mask);
   }
-  close_icon(&icon);
   return ok;
 }
 
-void check_gif(const std::string &path, const IconImage &image, const Settings &s) {
+struct GifReader {
+  const std::vector<uint8_t> *bytes;
+  size_t at;
+};
+
+int read_gif_bytes(GifFileType *gif, GifByteType *buffer, int length) {
+  auto *reader = static_cast<GifReader *>(gif->UserData);
+  const size_t left = reader->bytes->size() - reader->at;
+  const size_t wanted = length < 0 ? 0 : static_cast<size_t>(length);
+  const size_t got = wanted < left ? wanted : left;
+  std::memcpy(buffer, reader->bytes->data() + reader->at, got);
+  reader->at += got;
+  return static_cast<int>(got);
+}
+
+void check_gif(const std::vector<uint8_t> &bytes, const IconImage &image, const Settings &s) {
+  GifReader reader = {&bytes, 0};
   int error = 0;
-  GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
+  GifFileType *gif = DGifOpen(&reader, read_gif_bytes, &error);
   if (gif == nullptr || DGifSlurp(gif) != GIF_OK || gif->ImageCount != 1 ||
       gif->SWidth != image.width * s.magnification ||
       gif->SHeight != image.height * s.magnification || gif->SBackGroundColor != s.background) {
@@ -57,40 +68,37 @@ void check_gif(const std::string &path, const IconImage &image, const Settings &
   DGifCloseFile(gif, &error);
 }
 
-void remove_folder() {
-  unlink((folder + "/icon.ico").c_str());
-  unlink((folder + "/icon.GIF").c_str());
-  rmdir(folder.c_str());
-}
-
 }  // namespace
-
-// NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  folder = make_fuzz_folder();
-  std::atexit(remove_folder);
-  int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDOUT_FILENO);  // the report lines
-  close(null);
-  return 0;
-}
 
 // NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) {
     return 0;
   }
-  const std::string icon_path = folder + "/icon.ico";
-  const std::string gif_path = folder + "/icon.GIF";
-  write_input(icon_path, data + 2, size - 2);
-  unlink(gif_path.c_str());
   settings = choose(data[0], data[1]);
-  forget_run_gifs();  // each input is a run of its own
-  convert_icon(icon_path.c_str());
-  std::fflush(stdout);
+  const MemoryBytes bytes = {data + 2, size - 2};
+  IconStream icon;
+  icon.bytes = memory_source(&bytes);
   IconImage image;
-  if (readable(icon_path, settings, &image)) {
-    check_gif(gif_path, image, settings);
+  if (!read_icon_header(&icon, &image)) {
+    return 0;
+  }
+  std::vector<uint8_t> written;
+  GifSink sink;
+  sink_to_memory(&written, &sink);
+  int error = 0;
+  GifFileType *gif = open_gif_writer(&sink, &error);
+  if (gif == nullptr) {
+    std::abort();
+  }
+  int code = 0;
+  const GifOutcome outcome = write_gif_image(gif, &sink, &icon, image, &code);
+  IconImage again;
+  if (readable(bytes, settings, &again)) {
+    if (outcome != GifOutcome::kWritten) {
+      std::abort();
+    }
+    check_gif(written, image, settings);
   }
   return 0;
 }

@@ -109,14 +109,14 @@ void set_row_layout(uint64_t palette_end, IconImage *image) {
 
 // Where the bitmap header and the palette are: right after the header block in the usual
 // layout, already read with it; anywhere else, read from there into elsewhere.
-const uint8_t *find_bitmap(const OpenedFile &file, const uint8_t *start, size_t got,
+const uint8_t *find_bitmap(const ByteSource &bytes, const uint8_t *start, size_t got,
                            uint8_t *elsewhere, size_t *bitmap_got) {
   uint32_t position = u32_at(start + 18);
   if (position == kIconHeaderSize) {
     *bitmap_got = got - kIconHeaderSize;
     return start + kIconHeaderSize;
   }
-  *bitmap_got = read_at(file, position, elsewhere, kBitmapAndPalette);
+  *bitmap_got = bytes.read(bytes.holder, position, elsewhere, kBitmapAndPalette);
   return elsewhere;
 }
 
@@ -137,10 +137,30 @@ bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out)
   return true;
 }
 
+size_t read_file(const void *holder, uint64_t position, uint8_t *buffer, size_t size) {
+  return read_at(*static_cast<const OpenedFile *>(holder), position, buffer, size);
+}
+
+size_t read_memory(const void *holder, uint64_t position, uint8_t *buffer, size_t size) {
+  const auto *bytes = static_cast<const MemoryBytes *>(holder);
+  if (position >= bytes->size) {
+    return 0;
+  }
+  const size_t available = bytes->size - static_cast<size_t>(position);
+  const size_t got = size < available ? size : available;
+  std::memcpy(buffer, bytes->data + position, got);
+  return got;
+}
+
 }  // namespace
+
+ByteSource memory_source(const MemoryBytes *bytes) {
+  return ByteSource{read_memory, bytes};
+}
 
 bool open_icon(const char *name, IconStream *icon) {
   icon->rows_read = false;
+  icon->bytes = ByteSource{read_file, &icon->file};
   if (!open_folder(name, &icon->folder)) {
     return false;
   }
@@ -160,13 +180,13 @@ void close_icon(IconStream *icon) {
 // (all 16 entries).
 bool read_icon_header(IconStream *icon, IconImage *image) {
   uint8_t start[kIconHeaderSize + kBitmapAndPalette];
-  size_t got = read_at(icon->file, 0, start, sizeof start);
+  size_t got = icon->bytes.read(icon->bytes.holder, 0, start, sizeof start);
   if (got < kIconHeaderSize || !check_icon_header(start)) {
     return false;
   }
   uint8_t elsewhere[kBitmapAndPalette];
   size_t bitmap_got = 0;
-  const uint8_t *bitmap = find_bitmap(icon->file, start, got, elsewhere, &bitmap_got);
+  const uint8_t *bitmap = find_bitmap(icon->bytes, start, got, elsewhere, &bitmap_got);
   IconImage found;
   if (bitmap_got < kBitmapHeaderSize || !check_bitmap_header(start, bitmap, &found) ||
       bitmap_got < kBitmapAndPalette) {
@@ -185,7 +205,8 @@ bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_
     return false;
   }
   if (!icon->rows_read) {
-    icon->rows_size = read_at(icon->file, image.palette_end, icon->rows, row_area_size(image));
+    icon->rows_size =
+        icon->bytes.read(icon->bytes.holder, image.palette_end, icon->rows, row_area_size(image));
     icon->rows_read = true;
   }
   size_t rows_below = static_cast<size_t>(image.height - 1 - row);

@@ -31,18 +31,35 @@ struct IconImage {
 // The colour rows and mask rows of the largest image: 64 rows of 32 bytes and of 8.
 constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 
-// An open icon file. The rows are read in one piece when the first of them is asked for, so a
-// file that ends early is still refused at the row that is missing.
+// Where an icon's bytes come from: a read at a position over whatever holds them, an open
+// file or bytes in memory. read returns how many bytes there were: fewer only at the end or on
+// an error.
+struct ByteSource {
+  size_t (*read)(const void *holder, uint64_t position, uint8_t *buffer, size_t size) = nullptr;
+  const void *holder = nullptr;
+};
+
+// An icon's bytes in memory, as the source of an IconStream; bytes must outlive the stream.
+struct MemoryBytes {
+  const uint8_t *data = nullptr;
+  size_t size = 0;
+};
+ByteSource memory_source(const MemoryBytes *bytes);
+
+// An icon being read. The rows are read in one piece when the first of them is asked for, so
+// a file that ends early is still refused at the row that is missing.
 struct IconStream {
-  OpenedFolder folder;  // where the icon was found, and where its GIF goes
+  ByteSource bytes;
+  OpenedFolder folder;  // for an icon file: where it was found, and where its GIF goes
   OpenedFile file;
   bool rows_read = false;
   size_t rows_size = 0;  // how much of the row area the file holds
   uint8_t rows[kRowAreaBytes];
 };
 
-// Opens the icon's folder, then the icon in it: a regular file, read only; false for anything
-// that cannot be opened or is not a regular file (a directory, FIFO or device). Never blocks.
+// Opens the icon's folder, then the icon in it, as the stream's source: a regular file, read
+// only; false for anything that cannot be opened or is not a regular file (a directory, FIFO
+// or device). Never blocks.
 bool open_icon(const char *name, IconStream *icon);
 void close_icon(IconStream *icon);
 

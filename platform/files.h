@@ -67,13 +67,14 @@ void close_folder(OpenedFolder *folder);
 // Cuts an output file to nothing.
 bool truncate_output(const OpenedFile &file);
 
-// Hands an output file over as a C runtime descriptor, which its new owner closes; -1 when
-// that fails, and the file is then closed.
-int release_output(OpenedFile *file);
+// Writes all of the bytes at the file's current position; false when any of them could not
+// be written (a full disk, a file-size limit, an error of the device).
+bool write_all(const OpenedFile &file, const uint8_t *bytes, size_t size);
+
+// Closes an output file; false when the system reports that what was written could not be
+// kept.
+bool close_output(OpenedFile *file);
 
 void close_file(OpenedFile *file);
-
-// Closes a descriptor that release_output gave and nobody took over.
-void close_descriptor(int fd);
 
 #endif

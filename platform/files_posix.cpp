@@ -116,10 +116,25 @@ bool truncate_output(const OpenedFile &file) {
   return ftruncate(static_cast<int>(file.handle), 0) == 0;
 }
 
-int release_output(OpenedFile *file) {
-  int fd = static_cast<int>(file->handle);
+bool write_all(const OpenedFile &file, const uint8_t *bytes, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(static_cast<int>(file.handle), bytes, size);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool close_output(OpenedFile *file) {
+  const int fd = static_cast<int>(file->handle);
   file->handle = -1;
-  return fd;
+  return fd >= 0 && close(fd) == 0;
 }
 
 void close_file(OpenedFile *file) {
@@ -127,8 +142,4 @@ void close_file(OpenedFile *file) {
     close(static_cast<int>(file->handle));
     file->handle = -1;
   }
-}
-
-void close_descriptor(int fd) {
-  close(fd);
 }

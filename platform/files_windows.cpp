@@ -1,5 +1,3 @@
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <initializer_list>
@@ -273,13 +271,26 @@ bool truncate_output(const OpenedFile &file) {
          SetEndOfFile(handle_of(file)) != 0;
 }
 
-int release_output(OpenedFile *file) {
-  int fd = _open_osfhandle(file->handle, _O_WRONLY | _O_BINARY);
-  if (fd < 0) {
-    close_file(file);
+bool write_all(const OpenedFile &file, const uint8_t *bytes, size_t size) {
+  while (size > 0) {
+    const DWORD part = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (WriteFile(handle_of(file), bytes, part, &written, nullptr) == 0 || written == 0) {
+      return false;
+    }
+    bytes += written;
+    size -= written;
   }
+  return true;
+}
+
+bool close_output(OpenedFile *file) {
+  if (file->handle == -1) {
+    return false;
+  }
+  const bool closed = CloseHandle(handle_of(*file)) != 0;
   file->handle = -1;
-  return fd;
+  return closed;
 }
 
 void close_file(OpenedFile *file) {
@@ -287,8 +298,4 @@ void close_file(OpenedFile *file) {
     CloseHandle(handle_of(*file));
     file->handle = -1;
   }
-}
-
-void close_descriptor(int fd) {
-  _close(fd);
 }

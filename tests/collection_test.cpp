@@ -443,6 +443,9 @@ pid_t start_swapping_folders(const TempDir &dir) {
     const std::string dlink = dir.file("dlink");
     // Often enough to meet the run between any two of its steps, gently enough to leave the
     // other tests their share of the machine.
+    if (nice(10) == -1) {
+      _exit(1);
+    }
     for (;;) {
       renameat2(AT_FDCWD, d.c_str(), AT_FDCWD, dlink.c_str(), RENAME_EXCHANGE);
       usleep(20);

@@ -6,29 +6,22 @@
 #
 # Left out, as Windows or Wine cannot do them: the batches of 10,000 and 60,000 names, which
 # no Windows command line holds (32,767 characters; there the program expands a pattern
-# itself, which same_gifs_test.sh runs at 2,000 icons); a write that fails at close, which
-# Wine's C runtime reports as a success; and the shell's own expansion, which on Windows is the
-# program's.
+# itself, which same_gifs_test.sh runs at 2,000 icons); the shell's own expansion, which on
+# Windows is the program's; and a folder swapped again and again during the run, where Wine,
+# which keeps the names a file was opened by, gives every icon GIF error 1.
 set -euo pipefail
 tests=$1
 export KORVANE_EXE=$2 KORVANE_PROGRAM
 KORVANE_PROGRAM="$(cd "$(dirname "$0")" && pwd)/wine_korvane.sh"
 export WINEDEBUG=-all
-[ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
-# One server for the whole run, started here, outside the file-size limit of the full-disk
-# test: a server that a test starts under it cannot save the registry and says so on the
-# program's standard error. The server left by wineboot or an earlier test may end at any
-# moment, so it is stopped first, and this one is kept until the tests are done.
-wineserver -k 2>/dev/null || true
-wineserver -w
-wineserver -p
-trap 'wineserver -k' EXIT
+# The Wine server is wine_server.sh's, started before the first test of the run.
 "$tests" --gtest_brief=1 --gtest_filter="$(printf '%s:' \
   Collections.AThousandIconsInOneFolderEachGetTheirOwnGif \
   Collections.HostileTreesAndEnvironmentsGetNothingWrittenWhereItMustNotBe \
   Collections.NamesThatLookLikeSwitchesAreIconsWhenAPatternFindsThem \
   Collections.WindowsPatternsTakeWhatDirWouldList \
   Faults.AFullDiskWhileTheLinesAreWrittenFailsOneFileAndTheNextIsWritten \
+  Faults.AFullDiskAtCloseFailsOneFileAndTheNextIsWritten \
   Faults.FifosFoldersAndDevicesNeverHangTheRun \
   TerminalTest.WithoutATerminalTheRunGoesOnAsIfAKeyWasPressed \
   TerminalTest.RedirectedOutputIsWrittenIn512ByteBlocks \

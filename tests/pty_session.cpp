@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 // KORVANE_PROGRAM may name another build of the program to run instead, such as a script that
 // runs the Windows build under Wine.
 std::string program_path() {
@@ -178,17 +180,36 @@ namespace {
 
 // Reads fd to its end; on a packet socket each read is one write of the other side, whose size
 // goes to *writes.
-std::string drain(int fd, std::vector<size_t> *writes = nullptr) {
+// How long the output may stay open once the program has ended: only something that the
+// program started, and that inherited the descriptor, could keep it open longer.
+constexpr int kEndGraceMs = 2000;
+
+// All that fd delivers up to its end, in the reads it came in. When the child has ended and the
+// end does not come within kEndGraceMs, *held is set and the drain stops.
+std::string drain(int fd, pid_t child, bool *held, std::vector<size_t> *writes = nullptr) {
   std::string text;
   std::vector<char> buffer(65536);
-  for (pollfd ready = {fd, POLLIN, 0}; poll(&ready, 1, 3 * kLimitMs) > 0;) {
-    ssize_t got = read(fd, buffer.data(), buffer.size());
-    if (got <= 0) {
+  const auto start = std::chrono::steady_clock::now();
+  auto ended_at = start;
+  bool ended = false;
+  while (elapsed_ms(start) < 3L * kLimitMs) {
+    pollfd ready = {fd, POLLIN, 0};
+    int polled = poll(&ready, 1, 100);
+    if (polled > 0) {
+      ssize_t got = read(fd, buffer.data(), buffer.size());
+      if (got <= 0) {
+        break;
+      }
+      text.append(buffer.data(), static_cast<size_t>(got));
+      if (writes != nullptr) {
+        writes->push_back(static_cast<size_t>(got));
+      }
+    } else if (!ended && has_ended(child)) {
+      ended = true;
+      ended_at = std::chrono::steady_clock::now();
+    } else if (ended && elapsed_ms(ended_at) > kEndGraceMs) {
+      *held = true;
       break;
-    }
-    text.append(buffer.data(), static_cast<size_t>(got));
-    if (writes != nullptr) {
-      writes->push_back(static_cast<size_t>(got));
     }
   }
   close(fd);
@@ -233,10 +254,18 @@ PlainRun run_without_terminal(const std::string &command, const std::string &dir
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
-  std::thread err_reader([&] { run.err = drain(err[0]); });
-  run.out = drain(out[0], &run.out_writes);
+  bool err_held = false;
+  bool out_held = false;
+  std::thread err_reader([&] { run.err = drain(err[0], child, &err_held); });
+  run.out = drain(out[0], child, &out_held, &run.out_writes);
   err_reader.join();
   watchdog.join();
   waitpid(child, &run.status, 0);
+  if (out_held || err_held) {
+    ADD_FAILURE() << "the program has ended, but its " << (out_held ? "output" : "error output")
+                  << " is still held open by a process it started (a descriptor leaked to "
+                     "something that outlives it): "
+                  << command;
+  }
   return run;
 }

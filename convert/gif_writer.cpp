@@ -1,0 +1,82 @@
+#include "convert/gif_writer.h"
+
+#include <string>
+
+#include "cli/identity.h"
+#include "cli/settings.h"
+#include "convert/pixel_map.h"
+
+namespace {
+
+constexpr int kColourResolution = 2;
+
+bool put_descriptors(GifFileType *gif, const IconImage &image) {
+  GifColorType colours[kPaletteSize];
+  for (int i = 0; i < kPaletteSize; ++i) {
+    colours[i] = GifColorType{image.palette[i].red, image.palette[i].green, image.palette[i].blue};
+  }
+  // giflib copies the map; this one lives only for the call.
+  ColorMapObject map = {kPaletteSize, 4, false, colours};
+  int width = image.width * settings.magnification;
+  int height = image.height * settings.magnification;
+  return EGifPutScreenDesc(gif, width, height, kColourResolution, settings.background, &map) ==
+             GIF_OK &&
+         EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+}
+
+// Each icon row, top row first, mapped and written magnification times.
+GifOutcome put_rows(GifFileType *gif, IconStream *icon, const IconImage &image) {
+  const bool with_mask = settings.transparent_colour != -1;
+  const int line_length = image.width * settings.magnification;
+  const PixelMap map = make_pixel_map(settings);
+  uint8_t colour[kColourRowBytes];
+  uint8_t mask[kMaskRowBytes];
+  GifPixelType line[kMaxLineBytes];
+  for (int row = 0; row < image.height; ++row) {
+    if (!read_icon_row(icon, image, row, with_mask, colour, mask)) {
+      return GifOutcome::kIconError;
+    }
+    map_row(map, colour, mask, image.width, line);
+    for (int copy = 0; copy < settings.magnification; ++copy) {
+      if (EGifPutLine(gif, line, line_length) != GIF_OK) {
+        return GifOutcome::kGifError;
+      }
+    }
+  }
+  return GifOutcome::kWritten;
+}
+
+GifOutcome put_image(GifFileType *gif, IconStream *icon, const IconImage &image) {
+  if (!put_descriptors(gif, image)) {
+    return GifOutcome::kGifError;
+  }
+  GifOutcome rows = put_rows(gif, icon, image);
+  if (rows != GifOutcome::kWritten) {
+    return rows;
+  }
+  static const std::string kComment = std::string(kProgramName) + " - " + kAuthorshipNotice;
+  return EGifPutComment(gif, kComment.c_str()) == GIF_OK ? GifOutcome::kWritten
+                                                         : GifOutcome::kGifError;
+}
+
+}  // namespace
+
+GifFileType *open_gif_writer(GifSink *sink, int *error) {
+  return EGifOpen(sink, put_gif_bytes, error);
+}
+
+// giflib's close has no file to close here and always succeeds: whatever it could not write,
+// the sink knows.
+GifOutcome write_gif_image(GifFileType *gif, GifSink *sink, IconStream *icon,
+                           const IconImage &image, int *code) {
+  GifOutcome outcome = put_image(gif, icon, image);
+  *code = gif->Error;
+  int close_code = E_GIF_SUCCEEDED;
+  EGifCloseFile(gif, &close_code);
+  const bool flushed = flush_sink(sink);
+  if (outcome == GifOutcome::kWritten && !flushed) {
+    *code = E_GIF_ERR_CLOSE_FAILED;
+    return GifOutcome::kGifError;
+  }
+  return outcome;
+}
