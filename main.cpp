@@ -2,8 +2,8 @@
 
 #include "cli/scanner.h"
 #include "platform/arguments.h"
+#include "platform/console.h"
 #include "platform/process.h"
-#include "platform/terminal.h"
 #include "run.h"
 
 int main(int argc, char **argv) {

@@ -7,7 +7,8 @@
 #include "cli/switches.h"
 #include "convert/convert_icon.h"
 #include "convert/run_gifs.h"
-#include "platform/terminal.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
 
 void process_arguments(int argc, char *const *argv) {
   forget_run_gifs();

@@ -5,7 +5,7 @@
 
 #include "cli/identity.h"
 #include "cli/switches.h"
-#include "platform/terminal.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "convert/output_file.h"
 #include "convert/shown_name.h"
 #include "icon/icon_reader.h"
-#include "platform/terminal.h"
+#include "platform/console.h"
 
 namespace {
 

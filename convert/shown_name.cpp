@@ -1,6 +1,6 @@
 #include "convert/shown_name.h"
 
-#include "platform/terminal.h"
+#include "platform/console.h"
 #include "platform/utf8.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/terminal.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/console.h"
 #include "platform/utf8.h"
 
 namespace {

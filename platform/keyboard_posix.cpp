@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/terminal.h"
+#include "platform/keyboard.h"
 
 namespace {
 

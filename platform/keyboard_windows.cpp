@@ -1,6 +1,6 @@
 #include "platform/keyboard_windows.h"
 
-#include "platform/terminal.h"
+#include "platform/keyboard.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 # Includes point one way: the run loop and the entry at the top, then the command line and the
 # converter, then the icon reader and the platform layer. The converter sees only the settings
 # and the identity texts of the command line. Every system call is in the platform layer.
-# usage: layering_test.sh SOURCE_DIR
+# usage: layering_test.sh SOURCE_DIR "PLATFORM..." "CONCERN..."
 set -euo pipefail
 cd "$1"
+read -r -a platforms <<<"$2"
+read -r -a concerns <<<"$3"
 
 # A folder, and what its files may include besides the headers of their own folder.
 rules=(
@@ -24,24 +26,39 @@ for rule in "${rules[@]}"; do
     [ $ok = 1 ] || { echo "$file includes $header"; failed=1; }
   done < <(grep -H -o '^#include "[^"]*"' "$folder"/*.cpp "$folder"/*.h | sed 's/#include "\(.*\)"/\1/')
 done
-# Above the platform layer: no system header and no code for one system only.
+# Above the platform layer: no system header, no code for one system only, and no platform's
+# half or name.
+halves=$(printf '%s\|' "${platforms[@]}")
 for file in ./*.cpp ./*.h cli/* convert/* icon/*; do
   if grep -n -E '^#include <([^>]*/[^>]*|[^>]*\.h)>' "$file" | grep -v '<gif_lib\.h>'; then
     echo "$file includes a system header"
     failed=1
   fi
-  if grep -n -E '^#if.*(_WIN32|_WIN64|__MINGW|__linux|__unix|__APPLE__|_MSC_VER|_POSIX)' "$file"; then
+  if grep -n -E '^#if.*(_WIN32|_WIN64|__MINGW|__linux|__unix|__APPLE__|_MSC_VER|_POSIX|__EMSCRIPTEN__)' "$file"; then
     echo "$file holds code for one system only"
     failed=1
   fi
+  if grep -n "^#include \"platform/[^\"]*_\(${halves%\\|}\)\.h\"" "$file"; then
+    echo "$file includes a platform's own half"
+    failed=1
+  fi
 done
-# The platform layer: each concern has its header and one half for each kind of system.
-for half in platform/*_posix.cpp; do
-  concern=${half%_posix.cpp}
-  [ -f "${concern}_windows.cpp" ] || { echo "$half has no Windows half"; failed=1; }
+# The platform layer: each concern has its header and one half for each platform the build
+# knows, and every half is a concern's.
+for concern in "${concerns[@]}"; do
+  [ -f "platform/$concern.h" ] || { echo "the concern $concern has no header"; failed=1; }
+  for platform in "${platforms[@]}"; do
+    [ -f "platform/${concern}_$platform.cpp" ] ||
+      { echo "the concern $concern has no $platform half"; failed=1; }
+  done
 done
-for half in platform/*_windows.cpp; do
-  [ -f "${half%_windows.cpp}_posix.cpp" ] || { echo "$half has no POSIX half"; failed=1; }
+for platform in "${platforms[@]}"; do
+  for half in platform/*_"$platform".cpp; do
+    [ -e "$half" ] || continue
+    concern=${half#platform/}
+    concern=${concern%_"$platform".cpp}
+    [[ " ${concerns[*]} " == *" $concern "* ]] || { echo "$half is no concern's half"; failed=1; }
+  done
 done
 [ $failed = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $failed

@@ -18,7 +18,7 @@
 
 #include "cli/scanner.h"
 #include "cli/settings.h"
-#include "platform/terminal.h"
+#include "platform/console.h"
 #include "run.h"
 
 namespace {

@@ -1,14 +1,8 @@
-// The console and keyboard as the converter needs them: the controlling terminal, /dev/tty, on
-// POSIX systems, the console itself (CONIN$ and CONOUT$) on Windows; never standard input.
-#ifndef KORVANE_PLATFORM_TERMINAL_H
-#define KORVANE_PLATFORM_TERMINAL_H
-
-#include <cstdint>
-
-// Key codes are the scan code times 256 plus the character code.
-constexpr uint16_t kEscKey = 0x011B;
-// What wait_for_key answers when there is no terminal to read a key from: Enter.
-constexpr uint16_t kNoTerminalKey = 0x1C0D;
+// The console as the converter needs it: standard output and error, and the screen of the
+// controlling terminal, /dev/tty, on POSIX systems, or of the console itself (CONOUT$) on
+// Windows.
+#ifndef KORVANE_PLATFORM_CONSOLE_H
+#define KORVANE_PLATFORM_CONSOLE_H
 
 // Standard output unbuffered on a terminal and in 512-byte blocks otherwise (flushed at exit);
 // standard error unbuffered. Must run before anything is written.
@@ -27,8 +21,5 @@ void flush_out();
 
 // Clears the terminal's screen and homes the cursor; does nothing without a terminal.
 void clear_screen();
-
-// Waits for one key press on the terminal, without echo, and returns its code.
-uint16_t wait_for_key();
 
 #endif
