@@ -109,6 +109,37 @@ TEST(ReadIconRow, DeliversRowsTopFirstWithTheirMask) {
   }
 }
 
+// A mask set in one row only, the first or the last, with the file ending right after the last
+// mask row's own bytes: each row gets its own mask bits, and none of the others.
+TEST(ReadIconRow, FindsTheMaskOfTheFirstAndTheLastRow) {
+  for (int width : {16, 32, 64}) {
+    for (int marked : {0, width - 1}) {
+      SCOPED_TRACE(std::to_string(width) + " wide, row " + std::to_string(marked));
+      IconFixture fixture = make_icon(width);
+      fixture.mask.assign(fixture.pixels.size(), 0);
+      for (int x = 0; x < width; ++x) {
+        fixture.mask[static_cast<size_t>(marked * width + x)] = static_cast<uint8_t>(x % 3 != 1);
+      }
+      std::vector<uint8_t> bytes = icon_bytes(fixture);
+      // The top row's mask is the file's last row; its padding to 4 bytes need not be there.
+      const size_t padding = static_cast<size_t>((width / 8 + 3) / 4 * 4 - width / 8);
+      bytes.resize(bytes.size() - padding);
+      OpenedIcon opened(bytes);
+      ASSERT_TRUE(opened.header_ok);
+      for (int row = 0; row < width; ++row) {
+        uint8_t colour[kColourRowBytes];
+        uint8_t mask[kMaskRowBytes];
+        ASSERT_TRUE(read_icon_row(opened.icon, opened.image, row, true, colour, mask)) << row;
+        for (int x = 0; x < width; ++x) {
+          EXPECT_EQ((mask[x / 8] >> (7 - x % 8)) & 1,
+                    fixture.mask[static_cast<size_t>(row * width + x)])
+              << row << "," << x;
+        }
+      }
+    }
+  }
+}
+
 struct SpoiltCase {
   const char *name;
   size_t offset;

@@ -51,6 +51,8 @@ TEST(OutputName, ReplacesTheExtensionAndKeepsTheDirectory) {
        "abcdefghij.ico",
        "\xc0\x80"
        "abcdef.GIF"},  // an overlong form is not UTF-8
+      // Well-formed characters in a name that is not UTF-8 throughout count a byte each.
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xff.ico", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.GIF"},
   };
   for (const NameCase &c : cases) {
     SCOPED_TRACE(c.input);

@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <regex>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,9 @@ TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
     const char *name;
     std::string keys;
     bool converts;
+    std::string left = "";  // what is left of the keys for the shell
   };
+  // What follows a key in the same burst of input is typing ahead for the shell, and stays.
   const Case cases[] = {
       {"Esc ends", "\033", false},
       {"Enter converts", "\r", true},
@@ -98,6 +102,14 @@ TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
       {"a UTF-8 character", "\xc3\xa9", true},
       {"Ctrl-S, not a stop of the output", "\023", true},
       {"Ctrl-Q", "\021", true},
+      {"a sequence ends at ~, F5", "\033[15~zz", true, "zz"},
+      {"a sequence ends at @", "\033[2@zz", true, "zz"},
+      {"a sequence ends at A, the arrow", "\033[Azz", true, "zz"},
+      {"a sequence with an intermediate byte", "\033[1 qzz", true, "zz"},
+      {"SS3 takes one byte", "\033OPzz", true, "zz"},
+      {"Alt+x takes none", "\033xzz", true, "zz"},
+      {"a UTF-8 character takes its own bytes", "\xc3\xa9zz", true, "zz"},
+      {"a sequence is cut at 32 bytes", "\033[" + std::string(40, '1'), true, std::string(8, '1')},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +122,7 @@ TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
     EXPECT_NE(r.before.c_iflag & IXON, 0u) << "the terminal has flow control";
     EXPECT_EQ(r.waiting.c_iflag & IXON, 0u) << "no flow control while waiting";
     EXPECT_TRUE(same_modes(r.before, r.after));
-    EXPECT_EQ(r.left_in_input, "") << "nothing of the key is left for the shell";
+    EXPECT_EQ(r.left_in_input, c.left) << "nothing of the key is left for the shell";
   }
 }
 
@@ -230,6 +242,41 @@ TEST_F(TerminalTest, SignalsAtThePromptLeaveTheTerminalAsItWas) {
     EXPECT_TRUE(same_modes(r.before, r.after));
     EXPECT_FALSE(file_exists(dir_.file("a.GIF")));
   }
+}
+
+// The caught signals of a running process, as the kernel shows them; empty when unknown.
+std::string caught_signals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      return line.substr(line.find_first_not_of(" \t", 7));
+    }
+  }
+  return "";
+}
+
+// Once the key is taken, the terminal's handlers are gone: a signal while the icons convert
+// does what it would do to any program.
+TEST_F(TerminalTest, TheSignalHandlersGoOnceTheKeyIsTaken) {
+  write_file(dir_.file("big.ico"), icon_bytes(make_icon(64)));
+  std::string args = "-m16";
+  for (int i = 0; i < 200; ++i) {
+    args += " big.ico";
+  }
+  std::string at_prompt;
+  std::string converting;
+  TerminalRun r = run_on_terminal(
+      TerminalPlan{"exec \"$KORVANE\" " + args, dir_.path(), "", "", [&](pid_t child, int master) {
+                     at_prompt = caught_signals(child);
+                     ssize_t written = write(master, "x", 1);
+                     (void)written;
+                     if (wait_for_line_mode(master, true, 5000)) {
+                       converting = caught_signals(child);
+                     }
+                   }});
+  EXPECT_EQ(exit_code(r.status), 0);
+  EXPECT_NE(at_prompt, std::string(16, '0')) << "the handlers are there at the prompt";
+  EXPECT_EQ(converting, std::string(16, '0'));
 }
 
 TEST_F(TerminalTest, ASignalIgnoredAtStartStaysIgnoredAtThePrompt) {

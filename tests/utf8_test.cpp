@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "platform/utf8.h"
 
 namespace {
@@ -43,6 +46,46 @@ TEST(Utf8, ConvertsNamesToUtf16AndBackUnchanged) {
     EXPECT_EQ(utf16_of(c.narrow), c.wide);
   }
   EXPECT_EQ(utf16_of("a\x81z"), u"a\uFFFDz") << "a byte of no character";
+}
+
+// Each boundary of the encodings, both ways, and what the strict decoder makes of the UTF-8.
+TEST(Utf8, ConvertsAtEveryBoundaryOfTheEncodings) {
+  struct Case {
+    std::u16string wide;
+    std::string narrow;
+    char32_t decoded;  // the strict decoder's code point; 0: none (a lone surrogate)
+  };
+  const auto units = [](std::initializer_list<char16_t> list) { return std::u16string(list); };
+  const Case cases[] = {
+      {units({0x7F}), "\x7f", 0x7F},
+      {units({0x80}), "\xc2\x80", 0x80},
+      {units({0x7FF}), "\xdf\xbf", 0x7FF},
+      {units({0x800}), "\xe0\xa0\x80", 0x800},
+      {units({0xD7FF}), "\xed\x9f\xbf", 0xD7FF},
+      {units({0xE000}), "\xee\x80\x80", 0xE000},
+      {units({0xFFFF}), "\xef\xbf\xbf", 0xFFFF},
+      {units({0xD800, 0xDC00}), "\xf0\x90\x80\x80", 0x10000},
+      {units({0xDBFF, 0xDFFF}), "\xf4\x8f\xbf\xbf", 0x10FFFF},
+      {units({0xD800}), "\xed\xa0\x80", 0},
+      {units({0xDBFF}), "\xed\xaf\xbf", 0},
+      {units({0xDC00}), "\xed\xb0\x80", 0},
+      {units({0xDFFF}), "\xed\xbf\xbf", 0},
+      {units({0xDC00, 0xD800}), "\xed\xb0\x80\xed\xa0\x80", 0},  // the wrong way round
+      {units({0xDBFF, u'x'}), "\xed\xaf\xbfx", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.narrow);
+    EXPECT_EQ(utf8_of(c.wide), c.narrow);
+    EXPECT_EQ(utf16_of(c.narrow), c.wide);
+    char32_t code_point = 0;
+    const size_t length = utf8_character(c.narrow, &code_point);
+    if (c.decoded >= 0x80) {
+      EXPECT_EQ(length, c.narrow.size());
+      EXPECT_EQ(code_point, c.decoded);
+    } else {
+      EXPECT_EQ(length, 0u);  // ASCII is no sequence, and a lone surrogate no character
+    }
+  }
 }
 
 TEST(Utf8, TheDecoderTakesWellFormedCharactersOnly) {
