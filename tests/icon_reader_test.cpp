@@ -116,9 +116,12 @@ TEST(ReadIconRow, FindsTheMaskOfTheFirstAndTheLastRow) {
     for (int marked : {0, width - 1}) {
       SCOPED_TRACE(std::to_string(width) + " wide, row " + std::to_string(marked));
       IconFixture fixture = make_icon(width);
+      const auto at = [width](int row, int x) {
+        return static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      };
       fixture.mask.assign(fixture.pixels.size(), 0);
       for (int x = 0; x < width; ++x) {
-        fixture.mask[static_cast<size_t>(marked * width + x)] = static_cast<uint8_t>(x % 3 != 1);
+        fixture.mask[at(marked, x)] = static_cast<uint8_t>(x % 3 != 1);
       }
       std::vector<uint8_t> bytes = icon_bytes(fixture);
       // The top row's mask is the file's last row; its padding to 4 bytes need not be there.
@@ -131,9 +134,7 @@ TEST(ReadIconRow, FindsTheMaskOfTheFirstAndTheLastRow) {
         uint8_t mask[kMaskRowBytes];
         ASSERT_TRUE(read_icon_row(opened.icon, opened.image, row, true, colour, mask)) << row;
         for (int x = 0; x < width; ++x) {
-          EXPECT_EQ((mask[x / 8] >> (7 - x % 8)) & 1,
-                    fixture.mask[static_cast<size_t>(row * width + x)])
-              << row << "," << x;
+          EXPECT_EQ((mask[x / 8] >> (7 - x % 8)) & 1, fixture.mask[at(row, x)]) << row << "," << x;
         }
       }
     }
