@@ -244,27 +244,33 @@ TEST_F(TerminalTest, SignalsAtThePromptLeaveTheTerminalAsItWas) {
   }
 }
 
-// The caught signals of a running process, as the kernel shows them; empty when unknown.
-std::string caught_signals(pid_t pid) {
+// The signals a running process catches, one bit each (signal n is bit n - 1), as the kernel
+// shows them.
+uint64_t caught_signals(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("SigCgt:", 0) == 0) {
-      return line.substr(line.find_first_not_of(" \t", 7));
+      return std::stoull(line.substr(7), nullptr, 16);
     }
   }
-  return "";
+  return 0;
 }
 
 // Once the key is taken, the terminal's handlers are gone: a signal while the icons convert
-// does what it would do to any program.
+// does what it would do to any program. (A sanitizer's runtime catches signals of its own,
+// SIGSEGV and the like: only the signals no runtime takes are looked at.)
 TEST_F(TerminalTest, TheSignalHandlersGoOnceTheKeyIsTaken) {
   write_file(dir_.file("big.ico"), icon_bytes(make_icon(64)));
   std::string args = "-m16";
   for (int i = 0; i < 200; ++i) {
     args += " big.ico";
   }
-  std::string at_prompt;
-  std::string converting;
+  uint64_t ours = 0;
+  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGALRM, SIGTSTP}) {
+    ours |= uint64_t{1} << (signal_number - 1);
+  }
+  uint64_t at_prompt = 0;
+  uint64_t converting = ours;
   TerminalRun r = run_on_terminal(
       TerminalPlan{"exec \"$KORVANE\" " + args, dir_.path(), "", "", [&](pid_t child, int master) {
                      at_prompt = caught_signals(child);
@@ -275,8 +281,8 @@ TEST_F(TerminalTest, TheSignalHandlersGoOnceTheKeyIsTaken) {
                      }
                    }});
   EXPECT_EQ(exit_code(r.status), 0);
-  EXPECT_NE(at_prompt, std::string(16, '0')) << "the handlers are there at the prompt";
-  EXPECT_EQ(converting, std::string(16, '0'));
+  EXPECT_EQ(at_prompt & ours, ours) << "the handlers are there at the prompt";
+  EXPECT_EQ(converting & ours, 0u);
 }
 
 TEST_F(TerminalTest, ASignalIgnoredAtStartStaysIgnoredAtThePrompt) {
