@@ -10,9 +10,11 @@ set -euo pipefail
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 case $1 in
   start)
+    [ -d "$WINEPREFIX" ] || wineboot -i </dev/null >/dev/null 2>&1
+    # Whatever server is left (wineboot's, an earlier run's) ends at a moment of its own: this
+    # run's starts afresh.
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    [ -d "$WINEPREFIX" ] || wineboot -i </dev/null >/dev/null 2>&1
     wineserver -p </dev/null >/dev/null 2>&1
     # The first program started brings up the services; let that be this one.
     wine cmd /c exit </dev/null >/dev/null 2>&1
