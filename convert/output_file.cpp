@@ -1,7 +1,5 @@
 #include "convert/output_file.h"
 
-#include <cstring>
-
 #include "convert/output_name.h"
 #include "convert/run_gifs.h"
 #include "platform/files.h"
@@ -14,15 +12,14 @@ bool is_taken(const FileId &file, const IconStream &icon) {
   return find_run_gif(file, &maker) && !same_file(maker, icon.file.id);
 }
 
-// An icon's header: reserved 0, resource type 1 (little-endian words).
+// True when the file starts as an icon does, or cannot be read to tell.
 bool holds_icon(const OpenedFile &file) {
-  static constexpr uint8_t kIconStart[] = {0, 0, 1, 0};
-  uint8_t start[sizeof kIconStart] = {};
+  uint8_t start[kIconStartBytes] = {};
   const size_t wanted = file.size < sizeof start ? static_cast<size_t>(file.size) : sizeof start;
   if (read_at(file, 0, start, wanted) != wanted) {
     return true;  // what cannot be read is not known to be no icon
   }
-  return wanted == sizeof start && std::memcmp(start, kIconStart, sizeof start) == 0;
+  return wanted == sizeof start && is_icon_start(start);
 }
 
 // Opened without truncating first: only once the file is known not to be the icon itself (the
@@ -47,9 +44,11 @@ bool open_gif(const char *name, const IconStream &icon, OpenedFile *output, bool
   return true;
 }
 
+}  // namespace
+
 // The short name, or the whole base name when the short one is another icon's GIF.
-bool open_named_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
-                    OpenedFile *output) {
+bool create_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
+                OpenedFile *output) {
   *gif_name = output_name(icon_name, kShortBaseName);
   // The GIF's name keeps the icon's folder part as it stands, which is what the folder was
   // opened from; a name that did not would be looked up in the wrong place.
@@ -70,11 +69,4 @@ bool open_named_gif(const char *icon_name, const IconStream &icon, std::string *
   }
   *gif_name = whole;
   return open_gif(gif_name->c_str(), icon, output, &taken);
-}
-
-}  // namespace
-
-bool create_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
-                OpenedFile *output) {
-  return open_named_gif(icon_name, icon, gif_name, output);
 }

@@ -54,7 +54,7 @@ bool is_icon_side(unsigned pixels) {
 }
 
 bool check_icon_header(const uint8_t *header) {
-  if (u16_at(header) != 0 || u16_at(header + 2) != 1 || u16_at(header + 4) != 1) {
+  if (!is_icon_start(header) || u16_at(header + 4) != 1) {
     return false;
   }
   unsigned colours = header[8];
@@ -107,6 +107,10 @@ void set_row_layout(uint64_t palette_end, IconImage *image) {
   image->mask_row_stride = (image->mask_row_length + 3) / 4 * 4;
 }
 
+size_t read_source(const ByteSource &bytes, uint64_t position, uint8_t *buffer, size_t size) {
+  return bytes.read(bytes.holder, position, buffer, size);
+}
+
 // Where the bitmap header and the palette are: right after the header block in the usual
 // layout, already read with it; anywhere else, read from there into elsewhere.
 const uint8_t *find_bitmap(const ByteSource &bytes, const uint8_t *start, size_t got,
@@ -116,7 +120,7 @@ const uint8_t *find_bitmap(const ByteSource &bytes, const uint8_t *start, size_t
     *bitmap_got = got - kIconHeaderSize;
     return start + kIconHeaderSize;
   }
-  *bitmap_got = bytes.read(bytes.holder, position, elsewhere, kBitmapAndPalette);
+  *bitmap_got = read_source(bytes, position, elsewhere, kBitmapAndPalette);
   return elsewhere;
 }
 
@@ -154,6 +158,10 @@ size_t read_memory(const void *holder, uint64_t position, uint8_t *buffer, size_
 
 }  // namespace
 
+bool is_icon_start(const uint8_t bytes[kIconStartBytes]) {
+  return u16_at(bytes) == 0 && u16_at(bytes + 2) == 1;
+}
+
 ByteSource memory_source(const MemoryBytes *bytes) {
   return ByteSource{read_memory, bytes};
 }
@@ -180,7 +188,7 @@ void close_icon(IconStream *icon) {
 // (all 16 entries).
 bool read_icon_header(IconStream *icon, IconImage *image) {
   uint8_t start[kIconHeaderSize + kBitmapAndPalette];
-  size_t got = icon->bytes.read(icon->bytes.holder, 0, start, sizeof start);
+  size_t got = read_source(icon->bytes, 0, start, sizeof start);
   if (got < kIconHeaderSize || !check_icon_header(start)) {
     return false;
   }
@@ -205,8 +213,7 @@ bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_
     return false;
   }
   if (!icon->rows_read) {
-    icon->rows_size =
-        icon->bytes.read(icon->bytes.holder, image.palette_end, icon->rows, row_area_size(image));
+    icon->rows_size = read_source(icon->bytes, image.palette_end, icon->rows, row_area_size(image));
     icon->rows_read = true;
   }
   size_t rows_below = static_cast<size_t>(image.height - 1 - row);

@@ -57,6 +57,10 @@ struct IconStream {
   uint8_t rows[kRowAreaBytes];
 };
 
+// The first bytes of every icon file: reserved 0 and resource type 1, little-endian words.
+constexpr size_t kIconStartBytes = 4;
+bool is_icon_start(const uint8_t bytes[kIconStartBytes]);
+
 // Opens the icon's folder, then the icon in it, as the stream's source: a regular file, read
 // only; false for anything that cannot be opened or is not a regular file (a directory, FIFO
 // or device). Never blocks.

@@ -37,9 +37,11 @@ bool open_described(int fd, OpenedFile *file) {
 
 }  // namespace
 
+// O_NONBLOCK: opening a FIFO with no writer, or some devices, would wait for ever.
+constexpr int kInputFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 bool open_input(const char *name, OpenedFile *file) {
-  // O_NONBLOCK: opening a FIFO with no writer, or some devices, would wait for ever.
-  return open_described(open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), file);
+  return open_described(open(name, kInputFlags), file);
 }
 
 size_t read_at(const OpenedFile &file, uint64_t position, uint8_t *buffer, size_t size) {
@@ -85,9 +87,8 @@ bool open_folder(const char *name, OpenedFolder *folder) {
 }
 
 bool open_input_in(const OpenedFolder &folder, const char *name, OpenedFile *file) {
-  return open_described(openat(static_cast<int>(folder.handle), name + folder.name_start,
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
-                        file);
+  return open_described(
+      openat(static_cast<int>(folder.handle), name + folder.name_start, kInputFlags), file);
 }
 
 // Relative to the folder's descriptor, the name cannot lead into another folder but through a
