@@ -47,8 +47,8 @@ void report(GifOutcome outcome, int code, const std::string &gif_name) {
 }
 
 // The GIF written into its file, which is closed on every path; a close that fails after all
-// went well is a GIF error of its own.
-void write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image,
+// went well is a GIF error of its own. True when the whole GIF was written.
+bool write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image,
                     const std::string &gif_name) {
   GifSink sink;
   sink_to_file(output, &sink);
@@ -57,7 +57,7 @@ void write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image
   if (gif == nullptr) {
     close_file(output);
     report_gif_failure(error);
-    return;
+    return false;
   }
   if (settings.dump_palette) {
     dump_palette(image);
@@ -69,9 +69,10 @@ void write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image
     code = E_GIF_ERR_CLOSE_FAILED;
   }
   report(outcome, code, gif_name);
+  return outcome == GifOutcome::kWritten;
 }
 
-void convert_open_icon(IconStream *icon, const char *name) {
+void convert_open_icon(IconStream *icon, const char *name, std::string *written) {
   IconImage image;
   if (!read_icon_header(icon, &image)) {
     report_icon_error();
@@ -83,18 +84,20 @@ void convert_open_icon(IconStream *icon, const char *name) {
     report_gif_failure(E_GIF_ERR_OPEN_FAILED);
     return;
   }
-  write_gif_file(&output, icon, image, gif_name);
+  if (write_gif_file(&output, icon, image, gif_name) && written != nullptr) {
+    *written = gif_name;
+  }
 }
 
 }  // namespace
 
-void convert_icon(const char *name) {
+void convert_icon(const char *name, std::string *written) {
   IconStream icon;
   if (!open_icon(name, &icon)) {
     return;
   }
   std::string shown;
   print_out("%s%s", shown_name(name, &shown), settings.dump_palette ? ":\n" : "");
-  convert_open_icon(&icon, name);
+  convert_open_icon(&icon, name, written);
   close_icon(&icon);
 }

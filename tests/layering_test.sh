@@ -2,11 +2,13 @@
 # Includes point one way: the run loop and the entry at the top, then the command line and the
 # converter, then the icon reader and the platform layer. The converter sees only the settings
 # and the identity texts of the command line. Every system call is in the platform layer.
-# usage: layering_test.sh SOURCE_DIR "PLATFORM..." "CONCERN..."
+# usage: layering_test.sh SOURCE_DIR "PLATFORM..." "CONCERN..." ["PLATFORM:CONCERN..."]
+# The last list names the halves a platform borrows from the POSIX one instead of having its own.
 set -euo pipefail
 cd "$1"
 read -r -a platforms <<<"$2"
 read -r -a concerns <<<"$3"
+read -r -a borrowed <<<"${4:-}"
 
 # A folder, and what its files may include besides the headers of their own folder.
 rules=(
@@ -48,8 +50,15 @@ done
 for concern in "${concerns[@]}"; do
   [ -f "platform/$concern.h" ] || { echo "the concern $concern has no header"; failed=1; }
   for platform in "${platforms[@]}"; do
-    [ -f "platform/${concern}_$platform.cpp" ] ||
-      { echo "the concern $concern has no $platform half"; failed=1; }
+    if [[ " ${borrowed[*]} " == *" $platform:$concern "* ]]; then
+      [ -f "platform/${concern}_$platform.cpp" ] &&
+        { echo "the concern $concern has a $platform half it borrows"; failed=1; }
+      [ -f "platform/${concern}_posix.cpp" ] ||
+        { echo "the concern $concern has no POSIX half to lend $platform"; failed=1; }
+    else
+      [ -f "platform/${concern}_$platform.cpp" ] ||
+        { echo "the concern $concern has no $platform half"; failed=1; }
+    fi
   done
 done
 for platform in "${platforms[@]}"; do

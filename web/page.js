@@ -1,0 +1,258 @@
+// The page: what one pick or drop brings goes to the worker as one batch, with the settings as
+// switches; each icon's report line, preview and download link are shown as they come. Every
+// name is put on the page as text, isolated from the text around it.
+'use strict';
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const form = $('switches');
+  const results = $('results');
+  const list = $('list');
+  const notes = $('notes');
+  const statusLine = $('status');
+  const progress = $('progress');
+  const downloads = $('downloads');
+  const zipButton = $('zip');
+  const reportLink = $('report');
+  // A preview is drawn at least this many pixels wide.
+  const kPreviewSize = 64;
+
+  const worker = new Worker(URL.createObjectURL(
+    new Blob([$('worker').textContent], { type: 'text/javascript' })));
+  let ready = false;
+  let hasBatch = false;
+  let run = 0;
+  let gifCount = 0;
+  let errorCount = 0;
+  let urls = [];
+
+  for (const id of ['c', 't']) {
+    const select = $(id);
+    select.add(new Option('off', 'off', true, true));
+    for (let index = 0; index < 16; ++index) select.add(new Option(String(index), String(index)));
+  }
+
+  function isolated(text) {
+    const bdi = document.createElement('bdi');
+    bdi.textContent = text;
+    return bdi;
+  }
+
+  function say(text) {
+    statusLine.textContent = text;
+  }
+
+  function blobUrl(blob) {
+    const url = URL.createObjectURL(blob);
+    urls.push(url);
+    return url;
+  }
+
+  function forgetUrls() {
+    urls.forEach((url) => URL.revokeObjectURL(url));
+    urls = [];
+  }
+
+  // The settings as the program's switches, in the order of the form.
+  function switches() {
+    const chosen = [['m', form.m.value], ['b', form.b.value]];
+    if (form.c.value !== 'off') chosen.push(['c', form.c.value]);
+    if (form.t.value !== 'off') chosen.push(['t', form.t.value]);
+    if (form.d.checked) chosen.push(['d', '']);
+    return chosen;
+  }
+
+  function convert() {
+    if (!hasBatch) return;
+    if (!form.checkValidity()) {
+      form.reportValidity();
+      return;
+    }
+    run += 1;
+    forgetUrls();
+    list.replaceChildren();
+    downloads.hidden = true;
+    gifCount = 0;
+    errorCount = 0;
+    progress.value = 0;
+    results.setAttribute('aria-busy', 'true');
+    worker.postMessage({ type: 'convert', run, switches: switches() });
+  }
+
+  function startBatch(picked) {
+    if (picked.length === 0) return;
+    hasBatch = true;
+    notes.replaceChildren();
+    say(`Reading ${picked.length} file${picked.length === 1 ? '' : 's'}…`);
+    results.setAttribute('aria-busy', 'true');
+    worker.postMessage({ type: 'load', files: picked });
+    convert();
+  }
+
+  // The report's text for one icon, with its own name and its GIF's name each isolated.
+  function reportText(result) {
+    const pre = document.createElement('pre');
+    let rest = result.text;
+    if (rest.startsWith(result.path)) {
+      pre.append(isolated(result.path));
+      rest = rest.slice(result.path.length);
+    }
+    const arrow = result.gif === undefined ? -1 : rest.indexOf(` => ${result.gif}`);
+    if (arrow >= 0) {
+      pre.append(rest.slice(0, arrow + 4), isolated(result.gif));
+      rest = rest.slice(arrow + 4 + result.gif.length);
+    }
+    pre.append(rest);
+    return pre;
+  }
+
+  function preview(result, name) {
+    const image = new Image();
+    const width = result.bytes[6] | (result.bytes[7] << 8);
+    const height = result.bytes[8] | (result.bytes[9] << 8);
+    const scale = Math.max(1, Math.ceil(kPreviewSize / Math.max(width, height, 1)));
+    image.width = width * scale;
+    image.height = height * scale;
+    image.alt = `Preview of ${name}`;
+    image.decoding = 'async';
+    image.loading = 'lazy';
+    image.src = blobUrl(new Blob([result.bytes], { type: 'image/gif' }));
+    return image;
+  }
+
+  function item(result) {
+    const li = document.createElement('li');
+    li.append(reportText(result));
+    if (result.gif === undefined) {
+      ++errorCount;
+      return li;
+    }
+    ++gifCount;
+    const name = result.gif.slice(result.gif.lastIndexOf('/') + 1);
+    const link = document.createElement('a');
+    link.download = name;
+    link.href = blobUrl(new Blob([result.bytes], { type: 'image/gif' }));
+    link.append('Save ', isolated(name));
+    li.append(preview(result, name), link);
+    return li;
+  }
+
+  function showNotes(found) {
+    for (const { name, text } of found) {
+      const li = document.createElement('li');
+      if (name !== '') li.append(isolated(name), ': ');
+      li.append(text);
+      notes.append(li);
+    }
+  }
+
+  function finish(report) {
+    results.setAttribute('aria-busy', 'false');
+    reportLink.href = blobUrl(report);
+    zipButton.disabled = gifCount === 0;
+    downloads.hidden = false;
+    say(`${gifCount} GIF${gifCount === 1 ? '' : 's'} written; ` +
+      `${errorCount} icon${errorCount === 1 ? '' : 's'} not converted.`);
+  }
+
+  function save(blob, name) {
+    const link = document.createElement('a');
+    link.download = name;
+    link.href = blobUrl(blob);
+    document.body.append(link);
+    link.click();
+    link.remove();
+  }
+
+  worker.onmessage = ({ data }) => {
+    if (data.type === 'ready') {
+      ready = true;
+      document.documentElement.dataset.ready = 'true';
+      say('Ready: pick or drop icons.');
+      performance.mark('korvane-ready');
+    } else if (data.type === 'loaded') {
+      progress.max = Math.max(data.total, 1);
+      showNotes(data.notes);
+      if (data.total === 0) {
+        results.setAttribute('aria-busy', 'false');
+        say('No icons in what was picked.');
+      } else {
+        say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
+      }
+    } else if (data.type === 'progress' && data.run === run) {
+      const items = document.createDocumentFragment();
+      data.results.forEach((result) => items.append(item(result)));
+      list.append(items);
+      progress.max = data.total;
+      progress.value = data.done;
+      say(`Converted ${data.done} of ${data.total}…`);
+    } else if (data.type === 'done' && data.run === run) {
+      finish(data.report);
+    } else if (data.type === 'zip') {
+      save(data.zip, 'korvane-gifs.zip');
+    } else if (data.type === 'failed') {
+      results.setAttribute('aria-busy', 'false');
+      say(`The converter stopped: ${data.text}`);
+    }
+  };
+  worker.onerror = (event) => {
+    results.setAttribute('aria-busy', 'false');
+    say(`The converter could not start: ${event.message}`);
+  };
+
+  const picked = (input) => [...input.files].map((file) => ({
+    path: file.webkitRelativePath || file.name,
+    file,
+  }));
+  for (const input of [$('files'), $('folder')]) {
+    input.addEventListener('change', () => {
+      startBatch(picked(input));
+      input.value = '';
+    });
+  }
+
+  form.addEventListener('change', convert);
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    convert();
+  });
+  zipButton.addEventListener('click', () => worker.postMessage({ type: 'zip' }));
+
+  // A dropped folder is read to its end: the browser hands its entries over in parts.
+  const entryFile = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject));
+  const entryPart = (reader) => new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+  async function collect(entry, found, unreadable) {
+    try {
+      if (entry.isFile) {
+        found.push({ path: entry.fullPath.replace(/^\/+/, ''), file: await entryFile(entry) });
+      } else if (entry.isDirectory) {
+        const reader = entry.createReader();
+        for (let part = await entryPart(reader); part.length > 0; part = await entryPart(reader)) {
+          for (const child of part) await collect(child, found, unreadable);
+        }
+      }
+    } catch (error) {
+      unreadable.push({ name: entry.fullPath.replace(/^\/+/, ''), text: 'left out: it could not be read' });
+    }
+  }
+
+  const drop = $('drop');
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    drop.classList.add('over');
+  });
+  document.addEventListener('dragleave', () => drop.classList.remove('over'));
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    drop.classList.remove('over');
+    const entries = [...event.dataTransfer.items]
+      .map((dropped) => (dropped.webkitGetAsEntry ? dropped.webkitGetAsEntry() : null))
+      .filter((entry) => entry !== null);
+    const found = [];
+    const unreadable = [];
+    for (const entry of entries) await collect(entry, found, unreadable);
+    startBatch(found);
+    showNotes(unreadable);
+  });
+
+  if (!ready) say('Starting the converter…');
+})();

@@ -1,0 +1,251 @@
+// The page's worker: it holds the batch, runs the converter over it as one run of the program,
+// and makes the zip of its GIFs. Each run has a folder of its own on the converter's file
+// system, holding only that batch's icons, so that no earlier run's files can meet its rules.
+'use strict';
+
+// Unpacked icons from one zip archive may come to at most this many bytes.
+const kUnpackedLimit = 512 * 1024 * 1024;
+// How often a run reports its progress, in milliseconds.
+const kProgressInterval = 50;
+
+const textOf = new TextDecoder();
+const nameOrder = new TextEncoder();
+
+let korvane = null;
+let waiting = [];
+let work = Promise.resolve();
+// The run the page asked for last: a run that is no longer it stops at its next report.
+let wanted = 0;
+let icons = [];
+let gifs = [];
+let runFolders = 0;
+
+// The converter's standard output and error, in the order the bytes were written.
+let output = new Uint8Array(1 << 16);
+let outputLength = 0;
+
+function put(byte) {
+  if (byte === null) return;
+  if (outputLength === output.length) {
+    const larger = new Uint8Array(output.length * 2);
+    larger.set(output);
+    output = larger;
+  }
+  output[outputLength++] = byte;
+}
+
+function takeOutput() {
+  const bytes = output.slice(0, outputLength);
+  outputLength = 0;
+  return bytes;
+}
+
+function bytesOfBase64(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+function compareBytes(a, b) {
+  const length = Math.min(a.length, b.length);
+  for (let i = 0; i < length; ++i) {
+    if (a[i] !== b[i]) return a[i] - b[i];
+  }
+  return a.length - b.length;
+}
+
+// Why an archive's entry cannot be placed in the batch's folder, or '' when it can.
+function entryProblem(name) {
+  if (name === '' || name.includes('\0')) return 'an entry with an empty name or a NUL in it';
+  if (name.startsWith('/') || /^[A-Za-z]:/.test(name)) return `an absolute path, ${name}`;
+  const parts = name.split('/');
+  if (parts.includes('..')) return `a path that leads out of the archive, ${name}`;
+  if (parts.some((part) => part === '' || part === '.')) return `a path with an empty part, ${name}`;
+  return '';
+}
+
+// The icons of one zip archive, placed where the archive is, with their paths; refused whole,
+// with a note, when any entry's name could escape or repeat, or it would unpack too far.
+function unzipIcons(where, bytes, add, note) {
+  const folder = where.includes('/') ? where.slice(0, where.lastIndexOf('/') + 1) : '';
+  const seen = new Set();
+  let unpacked = 0;
+  let problem = '';
+  let files;
+  try {
+    files = fflate.unzipSync(bytes, {
+      filenameDecoder: cp437Text,
+      filter(entry) {
+        const name = entry.name.replace(/\\/g, '/');
+        if (problem || name.endsWith('/')) return false;
+        problem = entryProblem(name) || (seen.has(name) ? `two entries named ${name}` : '');
+        seen.add(name);
+        if (problem || !/\.ico$/i.test(name)) return false;
+        unpacked += Math.max(entry.size, entry.originalSize);
+        if (unpacked > kUnpackedLimit) problem = 'icons that unpack to more than 512 MB';
+        return !problem;
+      },
+    });
+  } catch (error) {
+    note(where, 'left out: not a zip archive that can be read');
+    return;
+  }
+  if (problem) {
+    note(where, `refused: it holds ${problem}`);
+    return;
+  }
+  for (const name of Object.keys(files)) add(folder + name.replace(/\\/g, '/'), files[name]);
+}
+
+// Reads what one pick or drop brought into the batch: its icons, those inside its zip
+// archives, in the byte order of their paths.
+async function load(picked) {
+  const notes = [];
+  const note = (name, text) => notes.push({ name, text });
+  const paths = new Set();
+  const folders = new Set();
+  const loaded = [];
+  let others = 0;
+  const add = (path, bytes) => {
+    const parents = path.split('/').slice(0, -1).map((part, i, all) => all.slice(0, i + 1).join('/'));
+    if (paths.has(path) || folders.has(path) || parents.some((parent) => paths.has(parent))) {
+      note(path, 'left out: the batch already holds a file or folder of this name');
+      return;
+    }
+    paths.add(path);
+    parents.forEach((parent) => folders.add(parent));
+    loaded.push({ path, key: nameOrder.encode(path), bytes });
+  };
+  for (const { path, file } of picked) {
+    const zip = /\.zip$/i.test(path);
+    if (!zip && !/\.ico$/i.test(path)) {
+      ++others;
+      continue;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      note(path, 'left out: the browser could not read it');
+      continue;
+    }
+    if (zip) unzipIcons(path, bytes, add, note);
+    else add(path, bytes);
+  }
+  if (others > 0) {
+    note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico or .zip`);
+  }
+  loaded.sort((a, b) => compareBytes(a.key, b.key));
+  icons = loaded.map(({ path, bytes }) => ({ path, bytes }));
+  gifs = [];
+  postMessage({ type: 'loaded', total: icons.length, notes });
+}
+
+function removeTree(path) {
+  const { FS } = korvane;
+  for (const name of FS.readdir(path)) {
+    if (name === '.' || name === '..') continue;
+    const child = `${path}/${name}`;
+    if (FS.isDir(FS.lstat(child).mode)) removeTree(child);
+    else FS.unlink(child);
+  }
+  FS.rmdir(path);
+}
+
+// A fresh folder holding only the batch's icons, made the current one.
+function placeIcons() {
+  const { FS } = korvane;
+  const folder = `/run${++runFolders}`;
+  FS.mkdir(folder);
+  for (const { path, bytes } of icons) {
+    const parts = path.split('/');
+    for (let i = 1; i < parts.length; ++i) {
+      const parent = `${folder}/${parts.slice(0, i).join('/')}`;
+      if (!FS.analyzePath(parent).exists) FS.mkdir(parent);
+    }
+    FS.writeFile(`${folder}/${path}`, bytes);
+  }
+  FS.chdir(folder);
+  return folder;
+}
+
+const nextTurn = () => new Promise((resume) => setTimeout(resume, 0));
+
+// One run of the converter over the batch: the switches first, then every icon in order.
+async function convert(run, switches) {
+  if (run !== wanted) return;
+  const { FS } = korvane;
+  const folder = placeIcons();
+  korvane._korvane_begin_batch();
+  for (const [letter, value] of switches) {
+    korvane.ccall('korvane_apply_switch', 'number', ['number', 'string'],
+      [letter.charCodeAt(0), value]);
+  }
+  const report = [];
+  const made = [];
+  let results = [];
+  let reported = performance.now();
+  outputLength = 0;
+  for (let i = 0; i < icons.length; ++i) {
+    const { path } = icons[i];
+    const gif = korvane.ccall('korvane_convert', 'string', ['string'], [path]);
+    const lines = takeOutput();
+    report.push(lines);
+    const result = { path, text: textOf.decode(lines) };
+    if (gif !== '') {
+      result.gif = gif;
+      result.bytes = FS.readFile(gif);
+      made.push({ path: gif, bytes: result.bytes });
+    }
+    results.push(result);
+    if (i + 1 === icons.length || performance.now() - reported >= kProgressInterval) {
+      postMessage({ type: 'progress', run, done: i + 1, total: icons.length, results });
+      results = [];
+      await nextTurn();
+      reported = performance.now();
+      if (run !== wanted) break;
+    }
+  }
+  korvane._korvane_end_batch();
+  report.push(takeOutput());
+  FS.chdir('/');
+  removeTree(folder);
+  if (run !== wanted) return;
+  gifs = made;
+  postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }) });
+}
+
+// The GIFs of the last run, in their folders, stored: a GIF is compressed already.
+function zipGifs() {
+  const files = Object.create(null);
+  for (const { path, bytes } of gifs) files[path] = [bytes, { level: 0 }];
+  const zip = fflate.zipSync(files);
+  postMessage({ type: 'zip', zip: new Blob([zip], { type: 'application/zip' }) });
+}
+
+function handle(message) {
+  if (message.type === 'load') return load(message.files);
+  if (message.type === 'convert') return convert(message.run, message.switches);
+  if (message.type === 'zip') return zipGifs();
+  return undefined;
+}
+
+function receive(message) {
+  if (message.type === 'convert') wanted = message.run;
+  work = work.then(() => handle(message)).catch((error) => {
+    postMessage({ type: 'failed', text: String(error && error.message ? error.message : error) });
+  });
+}
+
+self.onmessage = (event) => {
+  if (korvane === null) waiting.push(event.data);
+  else receive(event.data);
+};
+
+createKorvane({ wasmBinary: bytesOfBase64(korvaneWasm), stdout: put, stderr: put }).then((module) => {
+  korvane = module;
+  postMessage({ type: 'ready' });
+  waiting.forEach(receive);
+  waiting = [];
+});
