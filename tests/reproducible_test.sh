@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
 # Two builds of the package from the same sources in different folders are byte-identical when
 # SOURCE_DATE_EPOCH is set, and the usage screen's build date is then that date. Given giflib's
-# source, the same for two Windows builds: korvane.exe and its zip.
-# usage: reproducible_test.sh SOURCE_DIR [GIFLIB_SOURCE_DIR]
+# source, the same for two Windows builds (korvane.exe and its zip) or two builds of the web
+# page (korvane.html).
+# usage: reproducible_test.sh SOURCE_DIR [GIFLIB_SOURCE_DIR [windows|web]]
 set -euo pipefail
-source=$1 giflib=${2:-}
+source=$1 giflib=${2:-} platform=${3:-windows}
 # shellcheck source=tests/script_support.sh
 . "$(dirname "$0")/script_support.sh"
 
 export SOURCE_DATE_EPOCH=1766361600  # 2025-12-22 00:00:00 UTC
+if [ "$platform" = web ]; then
+  for build in first second/elsewhere; do
+    dir="$root/$build"
+    cmake -S "$source" -B "$dir" \
+      -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+      -DCMAKE_BUILD_TYPE=Release -DKORVANE_GIFLIB_SOURCE="$giflib" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)" >/dev/null
+  done
+  cmp "$root/first/korvane.html" "$root/second/elsewhere/korvane.html" ||
+    fail "the two pages differ"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
 if [ -n "$giflib" ]; then
   for build in first second/elsewhere; do
     dir="$root/$build"

@@ -68,6 +68,7 @@
       return;
     }
     run += 1;
+    document.documentElement.dataset.started = String(run);
     forgetUrls();
     list.replaceChildren();
     downloads.hidden = true;
@@ -146,12 +147,17 @@
   }
 
   function finish(report) {
-    results.setAttribute('aria-busy', 'false');
     reportLink.href = blobUrl(report);
     zipButton.disabled = gifCount === 0;
-    downloads.hidden = false;
-    say(`${gifCount} GIF${gifCount === 1 ? '' : 's'} written; ` +
-      `${errorCount} icon${errorCount === 1 ? '' : 's'} not converted.`);
+    downloads.hidden = gifCount + errorCount === 0;
+    if (gifCount + errorCount === 0) {
+      say('No icons in what was picked.');
+    } else {
+      say(`${gifCount} GIF${gifCount === 1 ? '' : 's'} written; ` +
+        `${errorCount} icon${errorCount === 1 ? '' : 's'} not converted.`);
+    }
+    results.setAttribute('aria-busy', 'false');
+    document.documentElement.dataset.finished = String(run);
   }
 
   function save(blob, name) {
@@ -172,12 +178,7 @@
     } else if (data.type === 'loaded') {
       progress.max = Math.max(data.total, 1);
       showNotes(data.notes);
-      if (data.total === 0) {
-        results.setAttribute('aria-busy', 'false');
-        say('No icons in what was picked.');
-      } else {
-        say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
-      }
+      if (data.total > 0) say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
     } else if (data.type === 'progress' && data.run === run) {
       const items = document.createDocumentFragment();
       data.results.forEach((result) => items.append(item(result)));

@@ -107,6 +107,8 @@ async function load(picked) {
   const folders = new Set();
   const loaded = [];
   let others = 0;
+  const ordered = picked.map((item) => ({ ...item, key: nameOrder.encode(item.path) }));
+  ordered.sort((a, b) => compareBytes(a.key, b.key));
   const add = (path, bytes) => {
     const parents = path.split('/').slice(0, -1).map((part, i, all) => all.slice(0, i + 1).join('/'));
     if (paths.has(path) || folders.has(path) || parents.some((parent) => paths.has(parent))) {
@@ -117,7 +119,7 @@ async function load(picked) {
     parents.forEach((parent) => folders.add(parent));
     loaded.push({ path, key: nameOrder.encode(path), bytes });
   };
-  for (const { path, file } of picked) {
+  for (const { path, file } of ordered) {
     const zip = /\.zip$/i.test(path);
     if (!zip && !/\.ico$/i.test(path)) {
       ++others;

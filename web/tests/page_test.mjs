@@ -1,0 +1,465 @@
+// The page in Debian's headless Chromium, driven through its own controls: what it writes, read
+// back from its download links, against what the Linux program writes for the same names;
+// folders and zip archives with their paths; hostile archives and names; and that nothing
+// leaves the page.
+// usage: node page_test.mjs KORVANE_HTML LINUX_KORVANE SOURCE_DIR SCREENSHOT_DIR
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import {
+  closeSync, copyFileSync, openSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync,
+} from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { dirname, join, relative, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { strToU8, unzipSync, zipSync } from 'fflate';
+import puppeteer from 'puppeteer-core';
+
+const [html, linux, source, screenshots] = process.argv.slice(2).map((path) => resolve(path));
+const root = mkdtempSync(join(tmpdir(), 'korvane-page-'));
+const site = join(root, 'site');
+const downloads = join(root, 'downloads');
+const pageUrl = `file://${site}/korvane.html`;
+let browser;
+let session;
+const requests = [];
+const dialogs = [];
+const pageErrors = [];
+
+// ---- files and the Linux program ----
+
+function place(dir, files) {
+  for (const [path, bytes] of Object.entries(files)) {
+    mkdirSync(dirname(join(dir, path)), { recursive: true });
+    writeFileSync(join(dir, path), bytes);
+  }
+}
+
+function filesUnder(dir) {
+  const found = {};
+  const walk = (folder) => {
+    for (const name of readdirSync(folder)) {
+      const path = join(folder, name);
+      if (statSync(path).isDirectory()) walk(path);
+      else found[relative(dir, path)] = readFileSync(path);
+    }
+  };
+  walk(dir);
+  return found;
+}
+
+const byteOrder = (a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b));
+const sample = (name) => readFileSync(join(source, 'examples', name));
+
+// The icons the test suite writes for the fuzzers, the examples, a name in UTF-8, a cut icon,
+// a file that is no icon, and names whose first 8 characters collide.
+function suiteIcons() {
+  const icons = {};
+  const corpus = join(source, 'fuzz/corpus/icon');
+  for (const name of readdirSync(corpus)) icons[`${name}.ico`] = readFileSync(join(corpus, name));
+  for (const name of readdirSync(join(source, 'examples'))) icons[name] = sample(name);
+  icons['\u00e9t\u00e9.ico'] = sample('tiles32.ico');
+  icons['cut.ico'] = sample('rings64.ico').subarray(0, 300);
+  icons['notanicon.ico'] = strToU8('hello');
+  icons['collision-a.ico'] = sample('smiley16.ico');
+  icons['collision-b.ico'] = sample('tiles32.ico');
+  icons['collision.ico'] = sample('rings64.ico');
+  return icons;
+}
+
+// The Linux program run without a terminal on these files, named in this order: the report
+// after its prompt line, and every GIF it wrote.
+function nativeRun(files, switches, names = Object.keys(files).sort(byteOrder)) {
+  const dir = mkdtempSync(join(root, 'native-'));
+  place(dir, files);
+  // As korvane SWITCHES FILES > log 2>&1 writes it.
+  const logPath = `${dir}.log`;
+  const logFile = openSync(logPath, 'w');
+  spawnSync('setsid', ['-w', linux, ...switches, ...names], { cwd: dir, stdio: ['ignore', logFile, logFile] });
+  closeSync(logFile);
+  const log = readFileSync(logPath);
+  const prompt = log.indexOf('Press ESC to quit');
+  assert.ok(prompt >= 0, `the Linux program ran: ${log}`);
+  const report = log.subarray(log.indexOf(0x0a, prompt) + 1);
+  const gifs = Object.fromEntries(Object.entries(filesUnder(dir)).filter(([path]) => path.endsWith('.GIF')));
+  return { report, gifs, order: [...report.toString().matchAll(/ => (.+\.GIF)\n/g)].map((m) => m[1]) };
+}
+
+// ---- the page ----
+
+async function openPage(url = pageUrl, viewport = { width: 1000, height: 900 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('dialog', async (dialog) => {
+    dialogs.push(dialog.message());
+    await dialog.dismiss();
+  });
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  await page.goto(url);
+  await page.waitForSelector('html[data-ready="true"]');
+  return page;
+}
+
+// Waits until the page has finished the last run it started.
+async function settled(page) {
+  await page.waitForFunction(() => {
+    const { started, finished } = document.documentElement.dataset;
+    return started !== undefined && started === finished &&
+      document.getElementById('results').getAttribute('aria-busy') === 'false';
+  }, { timeout: 120000 });
+}
+
+async function pick(page, selector, paths) {
+  const input = await page.$(selector);
+  await input.uploadFile(...paths);
+  await settled(page);
+}
+
+async function pickFiles(page, files) {
+  const dir = mkdtempSync(join(root, 'picked-'));
+  place(dir, files);
+  await pick(page, '#files', Object.keys(files).map((name) => join(dir, name)));
+}
+
+// The download that clicking with `click` starts: its suggested name and its bytes. Every
+// download's events are kept from the start, since a small one ends before its click returns.
+const downloadsSeen = new Map();
+function downloadEvent(guid) {
+  if (!downloadsSeen.has(guid)) {
+    let resolve;
+    const ended = new Promise((done) => { resolve = done; });
+    downloadsSeen.set(guid, { ended, resolve });
+  }
+  return downloadsSeen.get(guid);
+}
+
+async function download(click) {
+  let stop;
+  const begun = new Promise((resolve, reject) => {
+    session.once('Browser.downloadWillBegin', resolve);
+    stop = setTimeout(() => reject(new Error('a click on a download link began no download')), 20000);
+  });
+  await click();
+  const { guid, suggestedFilename } = await begun;
+  clearTimeout(stop);
+  const state = await downloadEvent(guid).ended;
+  assert.equal(state, 'completed', `the download of ${suggestedFilename}`);
+  downloadsSeen.delete(guid);
+  const bytes = readFileSync(join(downloads, guid));
+  rmSync(join(downloads, guid));
+  return { name: suggestedFilename, bytes };
+}
+
+// A click as a person makes it, which the browser counts as a gesture that may download. A
+// download that comes too soon after the last one makes Chromium wait for an answer to a prompt
+// that a headless browser never shows, so the clicks keep a person's pace.
+const kClickPause = 300;
+const clickOn = (page, selector, index = 0) => async () => {
+  const all = await page.$$(selector);
+  await new Promise((resume) => setTimeout(resume, kClickPause));
+  await all[index].click();
+};
+
+// What each item of the list shows: its report text, and its link's name.
+const items = (page) => page.$$eval('#list li', (all) => all.map((li) => ({
+  text: li.querySelector('pre').textContent,
+  link: li.querySelector('a') ? li.querySelector('a').download : null,
+})));
+
+const notes = (page) => page.$$eval('#notes li', (all) => all.map((li) => li.textContent));
+
+// The page's report, each GIF from its own link, and the zip: all as the Linux program wrote.
+async function assertSameAsNative(page, native, what) {
+  const report = await download(clickOn(page, '#report'));
+  assert.equal(report.name, 'korvane-report.txt');
+  assert.equal(report.bytes.toString(), native.report.toString(), `${what}: the report`);
+  const shown = await items(page);
+  assert.equal(shown.map((item) => item.text).join(''), native.report.toString(), `${what}: the lines`);
+  const links = shown.filter((item) => item.link !== null);
+  assert.equal(links.length, native.order.length, `${what}: one link for each GIF written`);
+  for (let i = 0; i < links.length; ++i) {
+    const gif = await download(clickOn(page, '#list a[download]', i));
+    const path = native.order[i];
+    assert.equal(gif.name, path.slice(path.lastIndexOf('/') + 1), `${what}: the link's name`);
+    assert.ok(gif.bytes.equals(native.gifs[path]), `${what}: ${path} differs`);
+  }
+  const zip = await download(clickOn(page, '#zip'));
+  assert.equal(zip.name, 'korvane-gifs.zip');
+  // The zip holds the GIFs written whole, those the report names.
+  const unpacked = unzipSync(new Uint8Array(zip.bytes));
+  assert.deepEqual(Object.keys(unpacked).sort(), [...native.order].sort(), `${what}: the zip`);
+  for (const [path, bytes] of Object.entries(unpacked)) {
+    assert.ok(Buffer.from(bytes).equals(native.gifs[path]), `${what}: ${path} in the zip differs`);
+  }
+}
+
+async function setControls(page, values) {
+  await page.evaluate((wanted) => {
+    const form = document.getElementById('switches');
+    form.m.value = wanted.m || '1';
+    form.b.value = wanted.b || '0';
+    form.c.value = wanted.c || 'off';
+    form.t.value = wanted.t || 'off';
+    form.d.checked = Boolean(wanted.d);
+  }, values);
+}
+
+async function screenshot(page, name) {
+  await page.screenshot({ path: join(screenshots, `${name}.png`), fullPage: true });
+}
+
+before(async () => {
+  mkdirSync(site, { recursive: true });
+  mkdirSync(downloads, { recursive: true });
+  mkdirSync(screenshots, { recursive: true });
+  copyFileSync(html, join(site, 'korvane.html'));
+  browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox'],
+  });
+  session = await browser.target().createCDPSession();
+  session.on('Browser.downloadProgress', ({ guid, state }) => {
+    if (state !== 'inProgress') downloadEvent(guid).resolve(state);
+  });
+  await session.send('Browser.setDownloadBehavior',
+    { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  rmSync(root, { recursive: true, force: true });
+});
+
+// ---- the tests ----
+
+test('under each setting the page writes what the Linux program writes, to the byte', async () => {
+  const icons = suiteIcons();
+  const page = await openPage();
+  const settings = [
+    { form: {}, switches: ['-m1', '-b0'] },
+    { form: { m: '3', b: '3', c: '5', t: '0' }, switches: ['-m3', '-b3', '-c5', '-t0'] },
+    { form: { m: '16', c: '2', t: '15', d: true }, switches: ['-m16', '-b0', '-c2', '-t15', '-d'] },
+  ];
+  await pickFiles(page, icons);
+  await screenshot(page, 'batch');
+  for (const { form, switches } of settings) {
+    // Changing a control converts the batch again.
+    await setControls(page, form);
+    await page.$eval('#switches', (element) => element.dispatchEvent(new Event('change')));
+    await settled(page);
+    await assertSameAsNative(page, nativeRun(icons, switches), switches.join(' '));
+  }
+  // A control changed by hand, as a person would.
+  await page.select('#c', 'off');
+  await page.select('#t', '7');
+  await settled(page);
+  await assertSameAsNative(page, nativeRun(icons, ['-m16', '-b0', '-t7', '-d']), 'by hand');
+  await page.close();
+});
+
+test('a picked folder keeps its paths, in the report and in the zip', async () => {
+  const dir = mkdtempSync(join(root, 'folder-'));
+  const files = {
+    'collection/a.ico': sample('smiley16.ico'),
+    'collection/sub/b.ico': sample('tiles32.ico'),
+    'collection/sub/deeper/longname1.ico': sample('rings64.ico'),
+    'collection/sub/deeper/longname2.ico': sample('smiley16.ico'),
+    'collection/Z.ico': sample('rings64.ico'),
+    'collection/readme.txt': strToU8('not an icon'),
+  };
+  place(dir, files);
+  const page = await openPage();
+  await pick(page, '#folder', [join(dir, 'collection')]);
+  const icons = Object.fromEntries(Object.entries(files).filter(([path]) => path.endsWith('.ico')));
+  await assertSameAsNative(page, nativeRun(icons, ['-m1', '-b0']), 'a folder');
+  assert.deepEqual(await notes(page), ['1 file left out: not named .ico or .zip']);
+  await page.close();
+});
+
+// A zip whose entry named `from` is renamed to the bytes `to`, of the same length, in both of
+// its headers, with the UTF-8 flag cleared.
+function renamedZip(entries, from, to) {
+  const zip = Buffer.from(zipSync(entries, { mtime: new Date(2000, 0, 1) }));
+  const name = Buffer.from(from);
+  for (let at = zip.indexOf(name); at >= 0; at = zip.indexOf(name, at + 1)) {
+    to.copy(zip, at);
+    const header = zip.readUInt32LE(at - 30) === 0x04034b50 ? at - 30 : at - 46;
+    const flags = header + (zip.readUInt32LE(header) === 0x04034b50 ? 6 : 8);
+    zip.writeUInt16LE(zip.readUInt16LE(flags) & ~0x800, flags);
+  }
+  return zip;
+}
+
+test('a picked zip is opened as a folder: its paths kept, names in code page 437', async () => {
+  const zip = renamedZip({
+    'set/a.ico': sample('smiley16.ico'),
+    'set/sub/b.ico': sample('tiles32.ico'),
+    'cafX.ico': sample('rings64.ico'),
+    'set/notes.txt': strToU8('not an icon'),
+  }, 'cafX.ico', Buffer.from([0x63, 0x61, 0x66, 0x82, 0x2e, 0x69, 0x63, 0x6f]));
+  const page = await openPage();
+  await pickFiles(page, { 'icons.zip': zip });
+  const icons = {
+    'set/a.ico': sample('smiley16.ico'),
+    'set/sub/b.ico': sample('tiles32.ico'),
+    'caf\u00e9.ico': sample('rings64.ico'),
+  };
+  await assertSameAsNative(page, nativeRun(icons, ['-m1', '-b0']), 'a zip');
+  await page.close();
+});
+
+test('a hostile zip is refused whole, and the rest of the batch converted', async () => {
+  const icon = sample('smiley16.ico');
+  const zeros = new Uint8Array(32 << 20);
+  const bomb = {};
+  for (let i = 0; i < 17; ++i) bomb[`b${i}.ico`] = [zeros, { level: 1 }];
+  const hostile = {
+    'climb.zip': zipSync({ 'ok.ico': icon, '../evil.ico': icon }),
+    'absolute.zip': zipSync({ '/tmp/evil.ico': icon }),
+    'drive.zip': zipSync({ 'C:/evil.ico': icon }),
+    'twice.zip': renamedZip({ 'same.ico': icon, 'SAME.ico': icon }, 'SAME.ico', Buffer.from('same.ico')),
+    'bomb.zip': zipSync(bomb),
+    'broken.zip': strToU8('PK not really'),
+  };
+  const page = await openPage();
+  await pickFiles(page, { ...hostile, 'good.ico': icon });
+  assert.deepEqual((await items(page)).map((item) => item.text), ['good.ico => good.GIF\n']);
+  const refused = await notes(page);
+  assert.deepEqual(refused.map((note) => note.slice(0, note.indexOf(':'))),
+    ['absolute.zip', 'bomb.zip', 'broken.zip', 'climb.zip', 'drive.zip', 'twice.zip']);
+  for (const [name, why] of [['climb', '../evil.ico'], ['absolute', 'an absolute path'],
+    ['drive', 'an absolute path'], ['twice', 'two entries named same.ico'],
+    ['bomb', 'more than 512 MB'], ['broken', 'not a zip archive']]) {
+    assert.ok(refused.some((note) => note.startsWith(`${name}.zip`) && note.includes(why)),
+      `${name}.zip: ${refused.join(' | ')}`);
+  }
+  await screenshot(page, 'hostile');
+  await page.close();
+});
+
+test('names are text on the page, and names like switches are icons', async () => {
+  const icon = sample('tiles32.ico');
+  const names = ['<img src=x onerror=alert(1)>.ico', 'abc\u202Egnp.ico', '-x.ico', '@zz.ico', '-m16.ico'];
+  const files = Object.fromEntries(names.map((name) => [name, icon]));
+  const page = await openPage();
+  await pickFiles(page, files);
+  const shown = await page.$$eval('#list pre', (all) => all.map((pre) => ({
+    children: [...pre.children].map((child) => child.tagName),
+    first: pre.firstChild.textContent,
+    text: pre.textContent,
+  })));
+  const sorted = [...names].sort(byteOrder);
+  assert.deepEqual(shown.map((item) => item.first), sorted, 'each name isolated first in its line');
+  for (const item of shown) assert.deepEqual(item.children, ['BDI', 'BDI'], item.text);
+  assert.equal(await page.$$eval('#list img', (all) => all.length), names.length, 'only the previews');
+  assert.deepEqual(dialogs, []);
+  // Each is an icon: the same GIF as the Linux program makes of it named with ./ first.
+  const native = nativeRun(files, ['-m1', '-b0'], sorted.map((name) => `./${name}`));
+  const links = (await items(page)).map((item) => item.link);
+  assert.deepEqual(links, native.order.map((path) => path.slice(2)));
+  for (let i = 0; i < links.length; ++i) {
+    const gif = await download(clickOn(page, '#list a[download]', i));
+    assert.ok(gif.bytes.equals(native.gifs[native.order[i].slice(2)]), links[i]);
+  }
+  await screenshot(page, 'names');
+  await page.close();
+});
+
+test('a batch of thousands keeps frames coming and the progress moving', async () => {
+  const files = {};
+  const samples = ['smiley16.ico', 'tiles32.ico', 'rings64.ico'].map(sample);
+  for (let i = 0; i < 3000; ++i) files[`icons/icon${String(i).padStart(4, '0')}.ico`] = samples[i % 3];
+  const dir = mkdtempSync(join(root, 'many-'));
+  place(dir, files);
+  const page = await openPage();
+  await setControls(page, { m: '4' });
+  await page.evaluate(() => {
+    window.seen = { frames: 0, values: new Set() };
+    const count = () => {
+      const busy = document.getElementById('results').getAttribute('aria-busy') === 'true';
+      if (busy) {
+        window.seen.frames += 1;
+        window.seen.values.add(document.getElementById('progress').value);
+      }
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+  });
+  await pick(page, '#folder', [join(dir, 'icons')]);
+  const seen = await page.evaluate(() => ({
+    frames: window.seen.frames,
+    values: [...window.seen.values],
+    max: document.getElementById('progress').max,
+  }));
+  const between = seen.values.filter((value) => value > 0 && value < seen.max);
+  assert.ok(seen.frames >= 10, `frames drawn while converting: ${seen.frames}`);
+  assert.ok(between.length >= 5, `progress values between start and end: ${between.length}`);
+  assert.equal((await items(page)).length, 3000);
+  await page.close();
+});
+
+test('served by a web server it works the same and asks it for nothing more', async () => {
+  const asked = [];
+  const server = createServer((request, response) => {
+    asked.push(request.url);
+    if (request.url !== '/korvane.html') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(readFileSync(join(site, 'korvane.html')));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/korvane.html`;
+  try {
+    const page = await openPage(url);
+    await pickFiles(page, { 'smile.ico': sample('smiley16.ico') });
+    assert.deepEqual((await items(page)).map((item) => item.text), ['smile.ico => smile.GIF\n']);
+    // The page's own policy stops a request even when the page's script makes one.
+    const blocked = await page.evaluate((target) => fetch(target).then(() => 'sent', () => 'blocked'),
+      `${url}?asked`);
+    assert.equal(blocked, 'blocked');
+    await page.close();
+  } finally {
+    server.close();
+  }
+  assert.deepEqual(asked.filter((path) => path !== '/favicon.ico'), ['/korvane.html']);
+  assert.deepEqual(asked.filter((path) => path === '/favicon.ico'), []);
+});
+
+test('at a phone\'s width it fits, and the keyboard reaches every control', async () => {
+  const page = await openPage(pageUrl, { width: 360, height: 740, isMobile: true, hasTouch: true });
+  await pickFiles(page, {
+    'a-rather-long-icon-name-that-needs-wrapping-on-a-small-screen.ico': sample('rings64.ico'),
+    'smile.ico': sample('smiley16.ico'),
+  });
+  const width = await page.evaluate(() => document.documentElement.scrollWidth);
+  const wide = await page.evaluate(() => [...document.querySelectorAll('body *')]
+    .filter((element) => element.getBoundingClientRect().right > 360)
+    .map((element) => `${element.tagName}#${element.id}`));
+  assert.ok(width <= 360, `the page is ${width} pixels wide: ${wide.join(' ')}`);
+  await screenshot(page, 'phone');
+  const reached = [];
+  for (let i = 0; i < 16; ++i) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => document.activeElement.id ||
+      document.activeElement.getAttribute('download')));
+  }
+  for (const id of ['files', 'folder', 'm', 'b', 'c', 't', 'd', 'zip', 'report', 'smile.GIF']) {
+    assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
+  }
+  const labels = await page.$$eval('label[for]', (all) => all.map((label) => label.htmlFor));
+  assert.deepEqual(labels.sort(), ['b', 'c', 'd', 'files', 'folder', 'm', 't']);
+  await page.close();
+});
+
+test('no request leaves the page, and the page threw nothing', () => {
+  assert.deepEqual(pageErrors, []);
+  const own = requests.filter((url) => !url.startsWith('blob:') && !url.startsWith('data:'));
+  const pages = new Set([pageUrl]);
+  for (const url of own) {
+    assert.ok(pages.has(url) || /^http:\/\/127\.0\.0\.1:\d+\/korvane\.html$/.test(url), url);
+  }
+});
