@@ -76,6 +76,7 @@
     errorCount = 0;
     progress.value = 0;
     results.setAttribute('aria-busy', 'true');
+    performance.mark('korvane-run-start');
     worker.postMessage({ type: 'convert', run, switches: switches() });
   }
 
@@ -108,6 +109,7 @@
 
   function preview(result, name) {
     const image = new Image();
+    image.src = result.url;
     const width = result.bytes[6] | (result.bytes[7] << 8);
     const height = result.bytes[8] | (result.bytes[9] << 8);
     const scale = Math.max(1, Math.ceil(kPreviewSize / Math.max(width, height, 1)));
@@ -116,7 +118,6 @@
     image.alt = `Preview of ${name}`;
     image.decoding = 'async';
     image.loading = 'lazy';
-    image.src = blobUrl(new Blob([result.bytes], { type: 'image/gif' }));
     return image;
   }
 
@@ -131,7 +132,8 @@
     const name = result.gif.slice(result.gif.lastIndexOf('/') + 1);
     const link = document.createElement('a');
     link.download = name;
-    link.href = blobUrl(new Blob([result.bytes], { type: 'image/gif' }));
+    result.url = blobUrl(new Blob([result.bytes], { type: 'image/gif' }));
+    link.href = result.url;
     link.append('Save ', isolated(name));
     li.append(preview(result, name), link);
     return li;
@@ -157,6 +159,7 @@
         `${errorCount} icon${errorCount === 1 ? '' : 's'} not converted.`);
     }
     results.setAttribute('aria-busy', 'false');
+    performance.measure('korvane-run', 'korvane-run-start');
     document.documentElement.dataset.finished = String(run);
   }
 
@@ -187,6 +190,9 @@
       progress.value = data.done;
       say(`Converted ${data.done} of ${data.total}…`);
     } else if (data.type === 'done' && data.run === run) {
+      // What the worker took for the whole run, and for the conversions alone.
+      performance.measure('korvane-worker-run', { start: 0, duration: data.elapsed });
+      performance.measure('korvane-worker-converting', { start: 0, duration: data.converting });
       finish(data.report);
     } else if (data.type === 'zip') {
       save(data.zip, 'korvane-gifs.zip');

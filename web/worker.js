@@ -159,12 +159,16 @@ function removeTree(path) {
 function placeIcons() {
   const { FS } = korvane;
   const folder = `/run${++runFolders}`;
+  const made = new Set([folder]);
   FS.mkdir(folder);
   for (const { path, bytes } of icons) {
     const parts = path.split('/');
     for (let i = 1; i < parts.length; ++i) {
       const parent = `${folder}/${parts.slice(0, i).join('/')}`;
-      if (!FS.analyzePath(parent).exists) FS.mkdir(parent);
+      if (!made.has(parent)) {
+        FS.mkdir(parent);
+        made.add(parent);
+      }
     }
     FS.writeFile(`${folder}/${path}`, bytes);
   }
@@ -172,12 +176,22 @@ function placeIcons() {
   return folder;
 }
 
-const nextTurn = () => new Promise((resume) => setTimeout(resume, 0));
+// A turn of the worker's event loop, so that messages from the page are read; a timer would
+// wait at least 4 ms once they nest.
+const turns = new MessageChannel();
+let resumeTurn = null;
+turns.port1.onmessage = () => resumeTurn();
+const nextTurn = () => new Promise((resume) => {
+  resumeTurn = resume;
+  turns.port2.postMessage(null);
+});
 
 // One run of the converter over the batch: the switches first, then every icon in order.
 async function convert(run, switches) {
   if (run !== wanted) return;
   const { FS } = korvane;
+  const start = performance.now();
+  let converting = 0;
   const folder = placeIcons();
   korvane._korvane_begin_batch();
   for (const [letter, value] of switches) {
@@ -191,6 +205,7 @@ async function convert(run, switches) {
   outputLength = 0;
   for (let i = 0; i < icons.length; ++i) {
     const { path } = icons[i];
+    const began = performance.now();
     const gif = korvane.ccall('korvane_convert', 'string', ['string'], [path]);
     const lines = takeOutput();
     report.push(lines);
@@ -201,6 +216,7 @@ async function convert(run, switches) {
       made.push({ path: gif, bytes: result.bytes });
     }
     results.push(result);
+    converting += performance.now() - began;
     if (i + 1 === icons.length || performance.now() - reported >= kProgressInterval) {
       postMessage({ type: 'progress', run, done: i + 1, total: icons.length, results });
       results = [];
@@ -215,7 +231,8 @@ async function convert(run, switches) {
   removeTree(folder);
   if (run !== wanted) return;
   gifs = made;
-  postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }) });
+  postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }),
+    elapsed: performance.now() - start, converting });
 }
 
 // The GIFs of the last run, in their folders, stored: a GIF is compressed already.

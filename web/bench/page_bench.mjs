@@ -1,0 +1,98 @@
+// The page's worker beside the native program on the same batch: time per icon, each the
+// median of several runs, and how long the page takes from navigation to ready. Prints its
+// figures; never fails on a slow machine.
+// usage: node page_bench.mjs KORVANE_HTML KORVANE [RUNS]
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [html, korvane] = process.argv.slice(2, 4).map((path) => resolve(path));
+const runs = Number(process.argv[4] || 5);
+const source = resolve(new URL('../..', import.meta.url).pathname);
+const base = existsSync('/dev/shm') ? '/dev/shm' : tmpdir();
+const root = mkdtempSync(join(base, 'korvane-page-bench-'));
+const samples = ['smiley16.ico', 'tiles32.ico', 'rings64.ico'];
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+function makeBatch(name, count) {
+  const folder = join(root, name);
+  mkdirSync(folder);
+  const names = [];
+  for (let i = 0; i < count; ++i) {
+    const icon = `icon${String(i).padStart(5, '0')}.ico`;
+    copyFileSync(join(root, `sample${i % 3}.ico`), join(folder, icon));
+    names.push(icon);
+  }
+  return { folder, names };
+}
+
+// One native run in a fresh copy of the batch, in milliseconds from start to exit.
+function nativeRun(batch, magnification) {
+  const copy = `${batch.folder}-native`;
+  rmSync(copy, { recursive: true, force: true });
+  spawnSync('cp', ['-r', batch.folder, copy]);
+  const start = process.hrtime.bigint();
+  spawnSync('setsid', ['-w', korvane, `-m${magnification}`, ...batch.names],
+    { cwd: copy, stdio: 'ignore' });
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+// One run of the page over the batch, from the settings' change to its last report.
+async function pageRun(page, magnification) {
+  await page.evaluate((value) => {
+    const form = document.getElementById('switches');
+    form.m.value = value;
+    form.dispatchEvent(new Event('change'));
+  }, String(magnification));
+  await page.waitForFunction(() => document.documentElement.dataset.started ===
+    document.documentElement.dataset.finished, { timeout: 0 });
+  return page.evaluate(() => ['korvane-run', 'korvane-worker-run', 'korvane-worker-converting']
+    .map((name) => performance.getEntriesByName(name).at(-1).duration));
+}
+
+samples.forEach((name, i) => copyFileSync(join(source, 'examples', name), join(root, `sample${i}.ico`)));
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'],
+});
+try {
+  const site = join(root, 'site');
+  mkdirSync(site);
+  copyFileSync(html, join(site, 'korvane.html'));
+  const url = `file://${site}/korvane.html`;
+  const ready = [];
+  for (let i = 0; i < runs; ++i) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForSelector('html[data-ready="true"]');
+    ready.push(await page.evaluate(() => performance.getEntriesByName('korvane-ready')[0].startTime));
+    await page.close();
+  }
+  console.log(`page: ready ${median(ready).toFixed(0)} ms after navigation (median of ${runs})`);
+  for (const [magnification, count] of [[1, 2000], [16, 200]]) {
+    const batch = makeBatch(`m${magnification}`, count);
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForSelector('html[data-ready="true"]');
+    await (await page.$('#folder')).uploadFile(batch.folder);
+    await page.waitForFunction(() => document.documentElement.dataset.finished === '1', { timeout: 0 });
+    const inPage = [];
+    const native = [];
+    for (let i = 0; i < runs; ++i) {
+      inPage.push(await pageRun(page, magnification));
+      native.push(nativeRun(batch, magnification));
+    }
+    await page.close();
+    const [drawn, worker, converting] = [0, 1, 2]
+      .map((at) => median(inPage.map((figures) => figures[at])) / count);
+    const perNative = median(native) / count;
+    console.log(`-m${magnification}, ${count} icons of 16, 32 and 64 pixels (medians of ${runs}):\n` +
+      `  page's worker ${worker.toFixed(3)} ms an icon (the conversions alone ${converting.toFixed(3)}), ` +
+      `native program ${perNative.toFixed(3)} ms: ${(worker / perNative).toFixed(2)} times\n` +
+      `  until the page has drawn every result: ${drawn.toFixed(3)} ms an icon`);
+  }
+} finally {
+  await browser.close();
+  rmSync(root, { recursive: true, force: true });
+}
