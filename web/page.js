@@ -251,12 +251,23 @@
   document.addEventListener('drop', async (event) => {
     event.preventDefault();
     drop.classList.remove('over');
-    const entries = [...event.dataTransfer.items]
-      .map((dropped) => (dropped.webkitGetAsEntry ? dropped.webkitGetAsEntry() : null))
-      .filter((entry) => entry !== null);
+    // A dropped file is taken as it is; a dropped folder is walked through its entries. Both
+    // must be taken while the event lasts.
+    const dropped = [...event.dataTransfer.items].filter((item) => item.kind === 'file')
+      .map((item) => ({
+        entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
+        file: item.getAsFile(),
+      }));
     const found = [];
     const unreadable = [];
-    for (const entry of entries) await collect(entry, found, unreadable);
+    for (const { entry, file } of dropped) {
+      if (entry !== null && entry.isDirectory) await collect(entry, found, unreadable);
+      else if (file !== null) found.push({ path: file.name, file });
+    }
+    if (found.length === 0) {
+      notes.replaceChildren();
+      say('Nothing that was dropped could be read.');
+    }
     startBatch(found);
     showNotes(unreadable);
   });

@@ -25,6 +25,8 @@ let session;
 const requests = [];
 const dialogs = [];
 const pageErrors = [];
+// What the page's policy refused, as Chromium reports it on the console.
+const violations = [];
 
 // ---- files and the Linux program ----
 
@@ -51,12 +53,17 @@ function filesUnder(dir) {
 const byteOrder = (a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b));
 const sample = (name) => readFileSync(join(source, 'examples', name));
 
-// The icons the test suite writes for the fuzzers, the examples, a name in UTF-8, a cut icon,
-// a file that is no icon, and names whose first 8 characters collide.
+// The icons the test suite writes for the fuzzers (each seed is two bytes of settings and then
+// the icon; whole, they are no icons), the examples, a name in UTF-8, a cut icon, a file that is
+// no icon, and names whose first 8 characters collide.
 function suiteIcons() {
   const icons = {};
   const corpus = join(source, 'fuzz/corpus/icon');
-  for (const name of readdirSync(corpus)) icons[`${name}.ico`] = readFileSync(join(corpus, name));
+  for (const name of readdirSync(corpus)) {
+    const seed = readFileSync(join(corpus, name));
+    icons[`${name}.ico`] = seed;
+    icons[`${name}-icon.ico`] = seed.subarray(2);
+  }
   for (const name of readdirSync(join(source, 'examples'))) icons[name] = sample(name);
   icons['\u00e9t\u00e9.ico'] = sample('tiles32.ico');
   icons['cut.ico'] = sample('rings64.ico').subarray(0, 300);
@@ -96,6 +103,9 @@ async function openPage(url = pageUrl, viewport = { width: 1000, height: 900 }) 
     await dialog.dismiss();
   });
   page.on('pageerror', (error) => pageErrors.push(error.message));
+  page.on('console', (message) => {
+    if (message.text().includes('Content Security Policy')) violations.push(message.text());
+  });
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
   return page;
@@ -367,6 +377,21 @@ test('names are text on the page, and names like switches are icons', async () =
   await page.close();
 });
 
+test('files dropped on the page are one batch', async () => {
+  const dir = mkdtempSync(join(root, 'dropped-'));
+  place(dir, { 'b.ico': sample('tiles32.ico'), 'a.ico': sample('smiley16.ico') });
+  const page = await openPage();
+  const box = await (await page.$('#drop')).boundingBox();
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const data = { items: [], files: [join(dir, 'b.ico'), join(dir, 'a.ico')], dragOperationsMask: 1 };
+  await page.mouse.dragEnter(point, data);
+  await page.mouse.dragOver(point, data);
+  await page.mouse.drop(point, data);
+  await settled(page);
+  assert.deepEqual((await items(page)).map((item) => item.text), ['a.ico => a.GIF\n', 'b.ico => b.GIF\n']);
+  await page.close();
+});
+
 test('a batch of thousands keeps frames coming and the progress moving', async () => {
   const files = {};
   const samples = ['smiley16.ico', 'tiles32.ico', 'rings64.ico'].map(sample);
@@ -457,6 +482,9 @@ test('at a phone\'s width it fits, and the keyboard reaches every control', asyn
 
 test('no request leaves the page, and the page threw nothing', () => {
   assert.deepEqual(pageErrors, []);
+  // Only the request the test itself made.
+  assert.deepEqual(violations.filter((text) => !text.includes('?asked')), []);
+  assert.ok(violations.length > 0, 'the policy\'s refusals are seen');
   const own = requests.filter((url) => !url.startsWith('blob:') && !url.startsWith('data:'));
   const pages = new Set([pageUrl]);
   for (const url of own) {
