@@ -140,10 +140,11 @@
   }
 
   function showNotes(found) {
-    for (const { name, text } of found) {
+    for (const { name, text, entry } of found) {
       const li = document.createElement('li');
       if (name !== '') li.append(isolated(name), ': ');
       li.append(text);
+      if (entry) li.append(', ', isolated(entry));
       notes.append(li);
     }
   }

@@ -55,13 +55,14 @@ function compareBytes(a, b) {
   return a.length - b.length;
 }
 
-// Why an archive's entry cannot be placed in the batch's folder, or '' when it can.
+// Why an archive's entry cannot be placed in the batch's folder, or '' when it can. The entry's
+// name is not in the text: the page shows it beside it, isolated.
 function entryProblem(name) {
   if (name === '' || name.includes('\0')) return 'an entry with an empty name or a NUL in it';
-  if (name.startsWith('/') || /^[A-Za-z]:/.test(name)) return `an absolute path, ${name}`;
+  if (name.startsWith('/') || /^[A-Za-z]:/.test(name)) return 'an absolute path';
   const parts = name.split('/');
-  if (parts.includes('..')) return `a path that leads out of the archive, ${name}`;
-  if (parts.some((part) => part === '' || part === '.')) return `a path with an empty part, ${name}`;
+  if (parts.includes('..')) return 'a path that leads out of the archive';
+  if (parts.some((part) => part === '' || part === '.')) return 'a path with an empty part';
   return '';
 }
 
@@ -72,6 +73,7 @@ function unzipIcons(where, bytes, add, note) {
   const seen = new Set();
   let unpacked = 0;
   let problem = '';
+  let culprit = '';
   let files;
   try {
     files = fflate.unzipSync(bytes, {
@@ -79,11 +81,15 @@ function unzipIcons(where, bytes, add, note) {
       filter(entry) {
         const name = entry.name.replace(/\\/g, '/');
         if (problem || name.endsWith('/')) return false;
-        problem = entryProblem(name) || (seen.has(name) ? `two entries named ${name}` : '');
+        problem = entryProblem(name) || (seen.has(name) ? 'two entries of one name' : '');
+        culprit = name;
         seen.add(name);
         if (problem || !/\.ico$/i.test(name)) return false;
         unpacked += Math.max(entry.size, entry.originalSize);
-        if (unpacked > kUnpackedLimit) problem = 'icons that unpack to more than 512 MB';
+        if (unpacked > kUnpackedLimit) {
+          problem = 'icons that unpack to more than 512 MB';
+          culprit = '';
+        }
         return !problem;
       },
     });
@@ -92,7 +98,7 @@ function unzipIcons(where, bytes, add, note) {
     return;
   }
   if (problem) {
-    note(where, `refused: it holds ${problem}`);
+    note(where, `refused: it holds ${problem}`, culprit);
     return;
   }
   for (const name of Object.keys(files)) add(folder + name.replace(/\\/g, '/'), files[name]);
@@ -102,7 +108,7 @@ function unzipIcons(where, bytes, add, note) {
 // archives, in the byte order of their paths.
 async function load(picked) {
   const notes = [];
-  const note = (name, text) => notes.push({ name, text });
+  const note = (name, text, entry = '') => notes.push({ name, text, entry });
   const paths = new Set();
   const folders = new Set();
   const loaded = [];

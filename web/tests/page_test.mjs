@@ -339,8 +339,9 @@ test('a hostile zip is refused whole, and the rest of the batch converted', asyn
   const refused = await notes(page);
   assert.deepEqual(refused.map((note) => note.slice(0, note.indexOf(':'))),
     ['absolute.zip', 'bomb.zip', 'broken.zip', 'climb.zip', 'drive.zip', 'twice.zip']);
-  for (const [name, why] of [['climb', '../evil.ico'], ['absolute', 'an absolute path'],
-    ['drive', 'an absolute path'], ['twice', 'two entries named same.ico'],
+  for (const [name, why] of [['climb', 'leads out of the archive, ../evil.ico'],
+    ['absolute', 'an absolute path, /tmp/evil.ico'],
+    ['drive', 'an absolute path, C:/evil.ico'], ['twice', 'two entries of one name, same.ico'],
     ['bomb', 'more than 512 MB'], ['broken', 'not a zip archive']]) {
     assert.ok(refused.some((note) => note.startsWith(`${name}.zip`) && note.includes(why)),
       `${name}.zip: ${refused.join(' | ')}`);
