@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "platform/console.h"
@@ -27,18 +26,6 @@ void configure_output_streams() {
 
 bool output_is_terminal() {
   return stdout_is_terminal;
-}
-
-// NOLINTNEXTLINE(cert-dcl50-cpp): printf's own form, checked by the format attribute
-void print_out(const char *format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vprintf(format, arguments);
-  va_end(arguments);
-}
-
-void flush_out() {
-  std::fflush(stdout);
 }
 
 void clear_screen() {

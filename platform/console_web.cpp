@@ -1,4 +1,3 @@
-#include <cstdarg>
 #include <cstdio>
 
 #include "platform/console.h"
@@ -19,18 +18,6 @@ void configure_output_streams() {
 
 bool output_is_terminal() {
   return false;
-}
-
-// NOLINTNEXTLINE(cert-dcl50-cpp): printf's own form, checked by the format attribute
-void print_out(const char *format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vprintf(format, arguments);
-  va_end(arguments);
-}
-
-void flush_out() {
-  std::fflush(stdout);
 }
 
 void clear_screen() {}

@@ -10,30 +10,24 @@ source=$1 giflib=${2:-} platform=${3:-windows}
 . "$(dirname "$0")/script_support.sh"
 
 export SOURCE_DATE_EPOCH=1766361600  # 2025-12-22 00:00:00 UTC
-if [ "$platform" = web ]; then
-  for build in first second/elsewhere; do
-    dir="$root/$build"
-    cmake -S "$source" -B "$dir" \
-      -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DKORVANE_GIFLIB_SOURCE="$giflib" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)" >/dev/null
-  done
-  cmp "$root/first/korvane.html" "$root/second/elsewhere/korvane.html" ||
-    fail "the two pages differ"
-  echo "1 passed, 0 failed"
-  exit 0
-fi
 if [ -n "$giflib" ]; then
+  if [ "$platform" = web ]; then
+    toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+    outputs=(korvane.html)
+  else
+    toolchain=$source/cmake/mingw-w64.cmake
+    outputs=(korvane.exe 'korvane-*-win64.zip')
+  fi
   for build in first second/elsewhere; do
     dir="$root/$build"
-    cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64.cmake" \
+    cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVANE_GIFLIB_SOURCE="$giflib" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)" >/dev/null
   done
-  cmp "$root/first/korvane.exe" "$root/second/elsewhere/korvane.exe" ||
-    fail "the two programs differ"
-  cmp "$root"/first/korvane-*-win64.zip "$root"/second/elsewhere/korvane-*-win64.zip ||
-    fail "the two zips differ"
+  for output in "${outputs[@]}"; do
+    # shellcheck disable=SC2086  # the zip's name is a pattern
+    cmp "$root"/first/$output "$root"/second/elsewhere/$output || fail "the two $output differ"
+  done
   echo "1 passed, 0 failed"
   exit 0
 fi

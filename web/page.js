@@ -18,7 +18,6 @@
 
   const worker = new Worker(URL.createObjectURL(
     new Blob([$('worker').textContent], { type: 'text/javascript' })));
-  let ready = false;
   let hasBatch = false;
   let run = 0;
   let gifCount = 0;
@@ -175,7 +174,6 @@
 
   worker.onmessage = ({ data }) => {
     if (data.type === 'ready') {
-      ready = true;
       document.documentElement.dataset.ready = 'true';
       say('Ready: pick or drop icons.');
       performance.mark('korvane-ready');
@@ -272,6 +270,4 @@
     startBatch(found);
     showNotes(unreadable);
   });
-
-  if (!ready) say('Starting the converter…');
 })();

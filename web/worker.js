@@ -55,6 +55,13 @@ function compareBytes(a, b) {
   return a.length - b.length;
 }
 
+// The items in the byte order of their paths in UTF-8, as the C locale sorts file names.
+function inPathOrder(items) {
+  return items.map((item) => ({ item, key: nameOrder.encode(item.path) }))
+    .sort((a, b) => compareBytes(a.key, b.key))
+    .map(({ item }) => item);
+}
+
 // Why an archive's entry cannot be placed in the batch's folder, or '' when it can. The entry's
 // name is not in the text: the page shows it beside it, isolated.
 function entryProblem(name) {
@@ -113,8 +120,6 @@ async function load(picked) {
   const folders = new Set();
   const loaded = [];
   let others = 0;
-  const ordered = picked.map((item) => ({ ...item, key: nameOrder.encode(item.path) }));
-  ordered.sort((a, b) => compareBytes(a.key, b.key));
   const add = (path, bytes) => {
     const parents = path.split('/').slice(0, -1).map((part, i, all) => all.slice(0, i + 1).join('/'));
     if (paths.has(path) || folders.has(path) || parents.some((parent) => paths.has(parent))) {
@@ -123,9 +128,9 @@ async function load(picked) {
     }
     paths.add(path);
     parents.forEach((parent) => folders.add(parent));
-    loaded.push({ path, key: nameOrder.encode(path), bytes });
+    loaded.push({ path, bytes });
   };
-  for (const { path, file } of ordered) {
+  for (const { path, file } of inPathOrder(picked)) {
     const zip = /\.zip$/i.test(path);
     if (!zip && !/\.ico$/i.test(path)) {
       ++others;
@@ -144,8 +149,7 @@ async function load(picked) {
   if (others > 0) {
     note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico or .zip`);
   }
-  loaded.sort((a, b) => compareBytes(a.key, b.key));
-  icons = loaded.map(({ path, bytes }) => ({ path, bytes }));
+  icons = inPathOrder(loaded);
   gifs = [];
   postMessage({ type: 'loaded', total: icons.length, notes });
 }
