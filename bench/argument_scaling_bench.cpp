@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "cli/scanner.h"
 #include "cli/settings.h"
-#include "run.h"
 
 namespace {
 

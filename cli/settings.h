@@ -1,4 +1,6 @@
 // The conversion settings in force for the next icon named, and how a switch value is read.
+// The run loop, or the page's entry, owns the one Settings of a run and hands it to the
+// converter.
 #ifndef KORVANE_CLI_SETTINGS_H
 #define KORVANE_CLI_SETTINGS_H
 
@@ -11,8 +13,6 @@ struct Settings {
   int16_t transparent_colour = -1;  // 0..15, or -1 for off
   bool dump_palette = false;
 };
-
-extern Settings settings;
 
 // Parses a switch value the way atoi does, keeping the low 16 bits of the number.
 int16_t parse_value(const char *text);

@@ -12,14 +12,14 @@ const Switch *find_switch(char letter) {
   return nullptr;
 }
 
-void apply_switch(char letter, const char *value) {
+void apply_switch(Settings *settings, char letter, const char *value) {
   const Switch *entry = find_switch(letter);
   if (entry == nullptr || entry->kind == SwitchKind::kEndsScan) {
     return;
   }
   if (entry->kind == SwitchKind::kFlag) {
-    settings.*entry->flag = true;
+    settings->*entry->flag = true;
   } else if (value != nullptr) {
-    settings.*entry->value = std::clamp(parse_value(value), entry->low, entry->high);
+    settings->*entry->value = std::clamp(parse_value(value), entry->low, entry->high);
   }
 }

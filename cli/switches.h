@@ -21,21 +21,20 @@ struct Switch {
   bool Settings::*flag;      // what a kFlag switch turns on
   int16_t low;
   int16_t high;
-  bool stays_on;  // once on, nothing turns it off again
   const char *usage_line;
 };
 
 inline constexpr Switch kSwitches[] = {
-    {'?', SwitchKind::kEndsScan, nullptr, nullptr, 0, 0, false, " -?   This screen"},
-    {'d', SwitchKind::kFlag, nullptr, &Settings::dump_palette, 0, 0, true,
+    {'?', SwitchKind::kEndsScan, nullptr, nullptr, 0, 0, " -?   This screen"},
+    {'d', SwitchKind::kFlag, nullptr, &Settings::dump_palette, 0, 0,
      " -d   Dump ICO map to screen"},
-    {'m', SwitchKind::kValue, &Settings::magnification, nullptr, 1, 16, false,
+    {'m', SwitchKind::kValue, &Settings::magnification, nullptr, 1, 16,
      " -mN  Magnify the image by N (N=1..16); default=1"},
-    {'b', SwitchKind::kValue, &Settings::background, nullptr, 0, 15, false,
+    {'b', SwitchKind::kValue, &Settings::background, nullptr, 0, 15,
      " -bN  Set GIF background color to N (N=0..15); default=0"},
-    {'c', SwitchKind::kValue, &Settings::convert_colour, nullptr, 0, 15, true,
+    {'c', SwitchKind::kValue, &Settings::convert_colour, nullptr, 0, 15,
      " -cN  Convert color N (N=0..15) in ICO to GIF background color; default=OFF"},
-    {'t', SwitchKind::kValue, &Settings::transparent_colour, nullptr, 0, 15, true,
+    {'t', SwitchKind::kValue, &Settings::transparent_colour, nullptr, 0, 15,
      " -tN  Use AND mask to set transparent areas to N (N=0..15); default=OFF"},
 };
 
@@ -45,6 +44,19 @@ constexpr char lower_case(char letter) {
 
 constexpr char upper_case(char letter) {
   return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+// Once on, a flag or a value whose setting starts outside the switch's range (off, -1) stays on:
+// no switch turns it off again.
+constexpr bool stays_on(const Switch &entry) {
+  if (entry.kind == SwitchKind::kFlag) {
+    return true;
+  }
+  if (entry.kind != SwitchKind::kValue) {
+    return false;
+  }
+  const int16_t start = Settings{}.*entry.value;
+  return start < entry.low || start > entry.high;
 }
 
 // The letters of the switches that the scanner hands on, in both cases, as one string.
@@ -71,6 +83,6 @@ inline constexpr const char *kSwitchLetters = kSwitchLetterText.text;
 const Switch *find_switch(char letter);
 
 // Applies one recognised switch to the settings; a missing value leaves the setting alone.
-void apply_switch(char letter, const char *value);
+void apply_switch(Settings *settings, char letter, const char *value);
 
 #endif

@@ -5,9 +5,10 @@
 
 #include <gif_lib.h>
 
-#include "cli/settings.h"
+#include "convert/file_sink.h"
 #include "convert/gif_errors.h"
 #include "convert/gif_writer.h"
+#include "convert/icon_file.h"
 #include "convert/output_file.h"
 #include "convert/shown_name.h"
 #include "icon/icon_reader.h"
@@ -49,7 +50,7 @@ void report(GifOutcome outcome, int code, const std::string &gif_name) {
 // The GIF written into its file, which is closed on every path; a close that fails after all
 // went well is a GIF error of its own. True when the whole GIF was written.
 bool write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image,
-                    const std::string &gif_name) {
+                    const Settings &settings, const std::string &gif_name) {
   GifSink sink;
   sink_to_file(output, &sink);
   int error = E_GIF_SUCCEEDED;
@@ -63,7 +64,7 @@ bool write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image
     dump_palette(image);
   }
   int code = E_GIF_SUCCEEDED;
-  GifOutcome outcome = write_gif_image(gif, &sink, icon, image, &code);
+  GifOutcome outcome = write_gif_image(gif, &sink, icon, image, settings, &code);
   if (!close_output(output) && outcome == GifOutcome::kWritten) {
     outcome = GifOutcome::kGifError;
     code = E_GIF_ERR_CLOSE_FAILED;
@@ -72,32 +73,35 @@ bool write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image
   return outcome == GifOutcome::kWritten;
 }
 
-void convert_open_icon(IconStream *icon, const char *name, std::string *written) {
+void convert_open_icon(const Settings &settings, const IconFile &file, const char *name,
+                       std::string *written) {
+  IconStream icon;
+  icon.bytes = file_source(&file.file);
   IconImage image;
-  if (!read_icon_header(icon, &image)) {
+  if (!read_icon_header(&icon, &image)) {
     report_icon_error();
     return;
   }
   std::string gif_name;
   OpenedFile output;
-  if (!create_gif(name, *icon, &gif_name, &output)) {
+  if (!create_gif(name, file, &gif_name, &output)) {
     report_gif_failure(E_GIF_ERR_OPEN_FAILED);
     return;
   }
-  if (write_gif_file(&output, icon, image, gif_name) && written != nullptr) {
+  if (write_gif_file(&output, &icon, image, settings, gif_name) && written != nullptr) {
     *written = gif_name;
   }
 }
 
 }  // namespace
 
-void convert_icon(const char *name, std::string *written) {
-  IconStream icon;
-  if (!open_icon(name, &icon)) {
+void convert_icon(const Settings &settings, const char *name, std::string *written) {
+  IconFile file;
+  if (!open_icon_file(name, &file)) {
     return;
   }
   std::string shown;
   print_out("%s%s", shown_name(name, &shown), settings.dump_palette ? ":\n" : "");
-  convert_open_icon(&icon, name, written);
-  close_icon(&icon);
+  convert_open_icon(settings, file, name, written);
+  close_icon_file(&file);
 }

@@ -4,9 +4,11 @@
 
 #include <string>
 
-// Converts the icon with the current settings and writes its report line. A file that cannot
-// be opened is skipped without a word. When the GIF is written whole and written is given,
+#include "cli/settings.h"
+
+// Converts the icon with the settings and writes its report line. A file that cannot be
+// opened is skipped without a word. When the GIF is written whole and written is given,
 // *written is set to the GIF's name, as the report line shows it before any display change.
-void convert_icon(const char *name, std::string *written = nullptr);
+void convert_icon(const Settings &settings, const char *name, std::string *written = nullptr);
 
 #endif

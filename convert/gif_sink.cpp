@@ -4,10 +4,6 @@
 
 namespace {
 
-bool write_file_bytes(void *holder, const uint8_t *bytes, size_t size) {
-  return write_all(*static_cast<OpenedFile *>(holder), bytes, size);
-}
-
 bool append_bytes(void *holder, const uint8_t *bytes, size_t size) {
   auto *memory = static_cast<std::vector<uint8_t> *>(holder);
   memory->insert(memory->end(), bytes, bytes + size);
@@ -16,18 +12,15 @@ bool append_bytes(void *holder, const uint8_t *bytes, size_t size) {
 
 }  // namespace
 
-void sink_to_file(OpenedFile *file, GifSink *sink) {
-  sink->write = write_file_bytes;
-  sink->holder = file;
+void sink_to(bool (*write)(void *, const uint8_t *, size_t), void *holder, GifSink *sink) {
+  sink->write = write;
+  sink->holder = holder;
   sink->used = 0;
   sink->failed = false;
 }
 
 void sink_to_memory(std::vector<uint8_t> *bytes, GifSink *sink) {
-  sink->write = append_bytes;
-  sink->holder = bytes;
-  sink->used = 0;
-  sink->failed = false;
+  sink_to(append_bytes, bytes, sink);
 }
 
 bool flush_sink(GifSink *sink) {

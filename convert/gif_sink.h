@@ -1,5 +1,5 @@
 // Where a GIF's bytes go on their way out of giflib: a buffer of 4 KiB of the program's own,
-// then a write call over whatever takes them, an open file or memory.
+// then a write call over whatever takes them: an open file (file_sink.h) or memory.
 #ifndef KORVANE_CONVERT_GIF_SINK_H
 #define KORVANE_CONVERT_GIF_SINK_H
 
@@ -8,8 +8,6 @@
 #include <vector>
 
 #include <gif_lib.h>
-
-#include "platform/files.h"
 
 // 4 KiB, as the C library's stream had for giflib: a GIF that fits is written only at its
 // end, so a write that fails there is a failed close (code 9), and one that fails before, while
@@ -25,8 +23,12 @@ struct GifSink {
   bool failed = false;
 };
 
-// A sink that writes into the open file, or appends to the bytes.
-void sink_to_file(OpenedFile *file, GifSink *sink);
+// An empty sink that hands its bytes to write, with holder; write returns false when it could
+// not take them all.
+void sink_to(bool (*write)(void *holder, const uint8_t *bytes, size_t size), void *holder,
+             GifSink *sink);
+
+// A sink that appends to the bytes.
 void sink_to_memory(std::vector<uint8_t> *bytes, GifSink *sink);
 
 // giflib's output function for EGifOpen, whose user data is the sink: the length taken, or

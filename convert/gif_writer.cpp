@@ -3,14 +3,13 @@
 #include <string>
 
 #include "cli/identity.h"
-#include "cli/settings.h"
 #include "convert/pixel_map.h"
 
 namespace {
 
 constexpr int kColourResolution = 2;
 
-bool put_descriptors(GifFileType *gif, const IconImage &image) {
+bool put_descriptors(GifFileType *gif, const IconImage &image, const Settings &settings) {
   GifColorType colours[kPaletteSize];
   for (int i = 0; i < kPaletteSize; ++i) {
     colours[i] = GifColorType{image.palette[i].red, image.palette[i].green, image.palette[i].blue};
@@ -25,7 +24,8 @@ bool put_descriptors(GifFileType *gif, const IconImage &image) {
 }
 
 // Each icon row, top row first, mapped and written magnification times.
-GifOutcome put_rows(GifFileType *gif, IconStream *icon, const IconImage &image) {
+GifOutcome put_rows(GifFileType *gif, IconStream *icon, const IconImage &image,
+                    const Settings &settings) {
   const bool with_mask = settings.transparent_colour != -1;
   const int line_length = image.width * settings.magnification;
   const PixelMap map = make_pixel_map(settings);
@@ -46,11 +46,12 @@ GifOutcome put_rows(GifFileType *gif, IconStream *icon, const IconImage &image) 
   return GifOutcome::kWritten;
 }
 
-GifOutcome put_image(GifFileType *gif, IconStream *icon, const IconImage &image) {
-  if (!put_descriptors(gif, image)) {
+GifOutcome put_image(GifFileType *gif, IconStream *icon, const IconImage &image,
+                     const Settings &settings) {
+  if (!put_descriptors(gif, image, settings)) {
     return GifOutcome::kGifError;
   }
-  GifOutcome rows = put_rows(gif, icon, image);
+  GifOutcome rows = put_rows(gif, icon, image, settings);
   if (rows != GifOutcome::kWritten) {
     return rows;
   }
@@ -68,8 +69,8 @@ GifFileType *open_gif_writer(GifSink *sink, int *error) {
 // giflib's close has no file to close here and always succeeds: whatever it could not write,
 // the sink knows.
 GifOutcome write_gif_image(GifFileType *gif, GifSink *sink, IconStream *icon,
-                           const IconImage &image, int *code) {
-  GifOutcome outcome = put_image(gif, icon, image);
+                           const IconImage &image, const Settings &settings, int *code) {
+  GifOutcome outcome = put_image(gif, icon, image, settings);
   *code = gif->Error;
   int close_code = E_GIF_SUCCEEDED;
   EGifCloseFile(gif, &close_code);

@@ -7,7 +7,7 @@
 namespace {
 
 // True when the file is a GIF this run made from another icon.
-bool is_taken(const FileId &file, const IconStream &icon) {
+bool is_taken(const FileId &file, const IconFile &icon) {
   FileId maker;
   return find_run_gif(file, &maker) && !same_file(maker, icon.file.id);
 }
@@ -29,7 +29,7 @@ bool holds_icon(const OpenedFile &file) {
 // (another icon, a file outside the collection) would get the GIF. The checks look at the
 // opened file itself, so no link made after a look can slip through. The GIF is opened in the
 // icon's own folder, never found again by its name.
-bool open_gif(const char *name, const IconStream &icon, OpenedFile *output, bool *taken) {
+bool open_gif(const char *name, const IconFile &icon, OpenedFile *output, bool *taken) {
   *taken = false;
   if (!open_output_in(icon.folder, name, output)) {
     return false;
@@ -47,7 +47,7 @@ bool open_gif(const char *name, const IconStream &icon, OpenedFile *output, bool
 }  // namespace
 
 // The short name, or the whole base name when the short one is another icon's GIF.
-bool create_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
+bool create_gif(const char *icon_name, const IconFile &icon, std::string *gif_name,
                 OpenedFile *output) {
   *gif_name = output_name(icon_name, kShortBaseName);
   // The GIF's name keeps the icon's folder part as it stands, which is what the folder was

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "icon/icon_reader.h"
+#include "convert/icon_file.h"
 
 // Creates or replaces the GIF for the icon named icon_name in the icon's folder, with mode 0666
 // less the umask, and opens it for writing. The GIF gets the icon's base name cut to 8
@@ -12,7 +12,7 @@
 // under the short one. A name that is not a regular file, a symbolic link, the icon itself, a
 // file that holds an icon, or a GIF of another icon of this run is refused untouched. On
 // success *gif_name is the name used.
-bool create_gif(const char *icon_name, const IconStream &icon, std::string *gif_name,
+bool create_gif(const char *icon_name, const IconFile &icon, std::string *gif_name,
                 OpenedFile *output);
 
 #endif

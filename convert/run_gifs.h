@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "icon/icon_reader.h"
+#include "platform/files.h"
 
 // Sets *icon to the icon that this run made the GIF gif from; false when the run made no
 // such GIF.

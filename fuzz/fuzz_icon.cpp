@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) {
     return 0;
   }
-  settings = choose(data[0], data[1]);
+  const Settings settings = choose(data[0], data[1]);
   const MemoryBytes bytes = {data + 2, size - 2};
   IconStream icon;
   icon.bytes = memory_source(&bytes);
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::abort();
   }
   int code = 0;
-  const GifOutcome outcome = write_gif_image(gif, &sink, &icon, image, &code);
+  const GifOutcome outcome = write_gif_image(gif, &sink, &icon, image, settings, &code);
   IconImage again;
   if (readable(bytes, settings, &again)) {
     if (outcome != GifOutcome::kWritten) {

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string args[] = {"korvane", at, "-m2", at, "x.ico"};
   char *argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data()};
   scanner = ScannerState{};
-  settings = Settings{};
+  Settings settings;
   // Every call takes at least one byte of the file or one argument.
   for (size_t calls = 0; calls <= 2 * size + 8; ++calls) {
     const char *value = nullptr;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         (value != nullptr && std::strlen(value) >= kOptionValueSize)) {
       std::abort();
     }
-    apply_switch(static_cast<char>(result), value);
+    apply_switch(&settings, static_cast<char>(result), value);
     if (settings.magnification < 1 || settings.magnification > 16 || settings.background < 0 ||
         settings.background > 15) {
       std::abort();

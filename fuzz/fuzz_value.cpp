@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (parse_value(text.c_str()) != model(text)) {
     std::abort();
   }
-  settings = Settings{};
+  Settings settings;
   for (char letter : std::string(kSwitchLetters)) {
-    apply_switch(letter, text.c_str());
+    apply_switch(&settings, letter, text.c_str());
   }
   if (settings.magnification < 1 || settings.magnification > 16 || settings.background < 0 ||
       settings.background > 15 || settings.convert_colour < 0 || settings.convert_colour > 15 ||

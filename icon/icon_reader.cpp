@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "icon/icon_reader.h"
-#include "platform/files.h"
 
 // Icon header and its one directory entry, 22 bytes at position 0, little-endian:
 //   0  u16  reserved          0
@@ -141,10 +140,6 @@ bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out)
   return true;
 }
 
-size_t read_file(const void *holder, uint64_t position, uint8_t *buffer, size_t size) {
-  return read_at(*static_cast<const OpenedFile *>(holder), position, buffer, size);
-}
-
 size_t read_memory(const void *holder, uint64_t position, uint8_t *buffer, size_t size) {
   const auto *bytes = static_cast<const MemoryBytes *>(holder);
   if (position >= bytes->size) {
@@ -164,24 +159,6 @@ bool is_icon_start(const uint8_t bytes[kIconStartBytes]) {
 
 ByteSource memory_source(const MemoryBytes *bytes) {
   return ByteSource{read_memory, bytes};
-}
-
-bool open_icon(const char *name, IconStream *icon) {
-  icon->rows_read = false;
-  icon->bytes = ByteSource{read_file, &icon->file};
-  if (!open_folder(name, &icon->folder)) {
-    return false;
-  }
-  if (!open_input_in(icon->folder, name, &icon->file)) {
-    close_folder(&icon->folder);
-    return false;
-  }
-  return true;
-}
-
-void close_icon(IconStream *icon) {
-  close_file(&icon->file);
-  close_folder(&icon->folder);
 }
 
 // The checks, in order: the header block, the bitmap header (all 40 bytes of it), the palette

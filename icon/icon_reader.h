@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files.h"
-
 struct Rgb {
   uint8_t red;
   uint8_t green;
@@ -32,8 +30,8 @@ struct IconImage {
 constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 
 // Where an icon's bytes come from: a read at a position over whatever holds them, an open
-// file or bytes in memory. read returns how many bytes there were: fewer only at the end or on
-// an error.
+// file (convert/icon_file.h) or bytes in memory. read returns how many bytes there were: fewer only
+// at the end or on an error.
 struct ByteSource {
   size_t (*read)(const void *holder, uint64_t position, uint8_t *buffer, size_t size) = nullptr;
   const void *holder = nullptr;
@@ -46,12 +44,10 @@ struct MemoryBytes {
 };
 ByteSource memory_source(const MemoryBytes *bytes);
 
-// An icon being read. The rows are read in one piece when the first of them is asked for, so
-// a file that ends early is still refused at the row that is missing.
+// An icon being read from its bytes. The rows are read in one piece when the first of them is
+// asked for, so a file that ends early is still refused at the row that is missing.
 struct IconStream {
   ByteSource bytes;
-  OpenedFolder folder;  // for an icon file: where it was found, and where its GIF goes
-  OpenedFile file;
   bool rows_read = false;
   size_t rows_size = 0;  // how much of the row area the file holds
   uint8_t rows[kRowAreaBytes];
@@ -60,12 +56,6 @@ struct IconStream {
 // The first bytes of every icon file: reserved 0 and resource type 1, little-endian words.
 constexpr size_t kIconStartBytes = 4;
 bool is_icon_start(const uint8_t bytes[kIconStartBytes]);
-
-// Opens the icon's folder, then the icon in it, as the stream's source: a regular file, read
-// only; false for anything that cannot be opened or is not a regular file (a directory, FIFO
-// or device). Never blocks.
-bool open_icon(const char *name, IconStream *icon);
-void close_icon(IconStream *icon);
 
 // Reads and checks the header, the directory entry, the bitmap header and the palette.
 bool read_icon_header(IconStream *icon, IconImage *image);

@@ -24,11 +24,8 @@ namespace {
 const std::string kComment = std::string("Korvane - ") + kAuthorshipNotice;
 
 Console convert_with(const Settings &chosen, const std::string &path) {
-  settings = chosen;
   forget_run_gifs();
-  Console console = capture_console([&] { convert_icon(path.c_str()); });
-  settings = Settings{};
-  return console;
+  return capture_console([&] { convert_icon(chosen, path.c_str()); });
 }
 
 IconFixture with_mask(IconFixture icon) {
@@ -303,9 +300,8 @@ Console convert_under_size_limit(const std::string &path, const Settings &chosen
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit size = {limit, limit};
     setrlimit(RLIMIT_FSIZE, &size);
-    settings = chosen;
     forget_run_gifs();
-    convert_icon(path.c_str());
+    convert_icon(chosen, path.c_str());
     std::fflush(stdout);
     _exit(0);
   }

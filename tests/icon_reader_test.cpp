@@ -8,21 +8,22 @@
 
 namespace {
 
-// Opens the bytes as an icon file and reads its header.
+// The bytes as an icon, with its header read.
 struct OpenedIcon {
-  TempDir dir;
+  std::vector<uint8_t> data;
+  MemoryBytes memory;
   IconStream stream;
   IconStream *icon = &stream;
   IconImage image;
-  bool opened = false;
   bool header_ok = false;
 
-  explicit OpenedIcon(const std::vector<uint8_t> &bytes) {
-    write_file(dir.file("i.ico"), bytes);
-    opened = open_icon(dir.file("i.ico").c_str(), &stream);
-    header_ok = opened && read_icon_header(&stream, &image);
+  explicit OpenedIcon(std::vector<uint8_t> bytes)
+      : data(std::move(bytes)), memory{data.data(), data.size()} {
+    stream.bytes = memory_source(&memory);
+    header_ok = read_icon_header(&stream, &image);
   }
-  ~OpenedIcon() { close_icon(&stream); }
+  OpenedIcon(const OpenedIcon &) = delete;
+  OpenedIcon &operator=(const OpenedIcon &) = delete;
 };
 
 struct LayoutCase {
@@ -188,7 +189,6 @@ TEST(ReadIconHeader, RefusesEveryFieldOutOfRule) {
       put_u32(bytes, c.offset, c.value);
     }
     OpenedIcon opened(bytes);
-    ASSERT_TRUE(opened.opened);
     EXPECT_FALSE(opened.header_ok);
   }
 }
@@ -259,18 +259,6 @@ TEST(ReadIconRow, RefusesAShortRowAndReadsNoMaskUnlessAsked) {
   ASSERT_TRUE(short_rows.header_ok);
   EXPECT_TRUE(read_icon_row(short_rows.icon, short_rows.image, 31, false, colour, mask));
   EXPECT_FALSE(read_icon_row(short_rows.icon, short_rows.image, 0, false, colour, mask));
-}
-
-TEST(OpenIcon, TakesOnlyRegularFiles) {
-  TempDir dir;
-  std::vector<std::string> names = not_regular_files(dir);
-  names.push_back(dir.file("missing"));
-  for (const std::string &name : names) {
-    SCOPED_TRACE(name);
-    IconStream icon;
-    EXPECT_FALSE(open_icon(name.c_str(), &icon));
-    EXPECT_EQ(icon.file.handle, -1);
-  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "cli/settings.h"
 #include "convert/convert_icon.h"
+#include "convert/icon_file.h"
 #include "convert/run_gifs.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"
@@ -70,15 +71,11 @@ class Sweep {
     unlink(icon_.c_str());
     unlink(gif_.c_str());
     write_file(icon_, bytes);
-    settings = settings_;
     forget_run_gifs();  // each spoilt icon is a run of its own
-    convert_icon(icon_.c_str());
-    settings = Settings{};
+    convert_icon(settings_, icon_.c_str());
     Console console = console_.take();
     IconImage image;
-    IconStream icon;
-    bool header_ok = open_icon(icon_.c_str(), &icon) && read_icon_header(&icon, &image);
-    close_icon(&icon);
+    bool header_ok = read_header_of(bytes, &image);
     if (console.out == icon_ + kIcoError) {
       if (!header_ok && file_exists(gif_)) {
         report_ << what << ": a refused header left a GIF\n";
@@ -156,22 +153,28 @@ TEST(Robustness, AnIconCutOrReplacedAfterItsHeaderWasRead) {
   uint8_t colour[kColourRowBytes];
   uint8_t mask[kMaskRowBytes];
 
+  IconFile file;
   IconStream icon;
   IconImage image;
-  ASSERT_TRUE(open_icon(path.c_str(), &icon) && read_icon_header(&icon, &image));
+  ASSERT_TRUE(open_icon_file(path.c_str(), &file));
+  icon.bytes = file_source(&file.file);
+  ASSERT_TRUE(read_icon_header(&icon, &image));
   ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(icon_field::kRows + 100)), 0);
   EXPECT_TRUE(read_icon_row(&icon, image, 31, false, colour, mask));  // the first row stored
   EXPECT_FALSE(read_icon_row(&icon, image, 0, false, colour, mask));
-  close_icon(&icon);
+  close_icon_file(&file);
 
   // A new file moved over the name: the open icon is still the old one.
   write_file(path, icon_bytes(fixture));
-  ASSERT_TRUE(open_icon(path.c_str(), &icon) && read_icon_header(&icon, &image));
+  ASSERT_TRUE(open_icon_file(path.c_str(), &file));
+  icon = IconStream{};
+  icon.bytes = file_source(&file.file);
+  ASSERT_TRUE(read_icon_header(&icon, &image));
   write_file(dir.file("other"), std::vector<uint8_t>(10, 0));
   ASSERT_EQ(rename(dir.file("other").c_str(), path.c_str()), 0);
   ASSERT_TRUE(read_icon_row(&icon, image, 0, false, colour, mask));
   EXPECT_EQ(colour[0] >> 4, fixture.pixels[0]);
-  close_icon(&icon);
+  close_icon_file(&file);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(SwitchTable, TheManualDescribesEachSwitchOfTheTableAndNoOther) {
   for (const Switch &entry : kSwitches) {
     SCOPED_TRACE(entry.usage_line);
     table.insert(entry.letter);
-    if (entry.stays_on) {
+    if (stays_on(entry)) {
       staying_on.insert(entry.letter);
     }
     std::string item = entry.kind == SwitchKind::kValue

@@ -16,10 +16,10 @@
 
 #include <gif_lib.h>
 
+#include "app/run.h"
 #include "cli/scanner.h"
 #include "cli/settings.h"
 #include "platform/console.h"
-#include "run.h"
 
 namespace {
 
@@ -137,11 +137,7 @@ Console run_arguments(std::vector<std::string> args) {
     argv.push_back(arg.data());
   }
   scanner = ScannerState{};
-  settings = Settings{};
-  Console console =
-      capture_console([&] { process_arguments(static_cast<int>(argv.size()), argv.data()); });
-  settings = Settings{};
-  return console;
+  return capture_console([&] { process_arguments(static_cast<int>(argv.size()), argv.data()); });
 }
 
 namespace {
@@ -197,6 +193,13 @@ DecodedGif decode_gif(const std::string &path) {
   }
   DGifCloseFile(gif, &error);
   return decoded;
+}
+
+bool read_header_of(const std::vector<uint8_t> &bytes, IconImage *image) {
+  const MemoryBytes memory{bytes.data(), bytes.size()};
+  IconStream icon;
+  icon.bytes = memory_source(&memory);
+  return read_icon_header(&icon, image);
 }
 
 std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &settings) {

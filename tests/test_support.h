@@ -83,6 +83,9 @@ DecodedGif decode_gif(const std::string &path);
 // What the converter must write for icon under the settings: one index per output pixel.
 std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &settings);
 
+// Reads the header of an icon held in bytes; false where the reader refuses it.
+bool read_header_of(const std::vector<uint8_t> &bytes, IconImage *image);
+
 bool file_exists(const std::string &path);
 
 // Makes in dir what only looks like a file: a folder and, where the system has them, a FIFO;

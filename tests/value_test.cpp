@@ -70,25 +70,23 @@ TEST(ApplySwitch, ClampsEachSettingToItsRange) {
   };
   for (const SwitchCase &c : cases) {
     SCOPED_TRACE(c.name);
-    settings = Settings{};
-    apply_switch(c.letter, c.value);
+    Settings settings;
+    apply_switch(&settings, c.letter, c.value);
     EXPECT_EQ(settings.magnification, c.expected.magnification);
     EXPECT_EQ(settings.background, c.expected.background);
     EXPECT_EQ(settings.convert_colour, c.expected.convert_colour);
     EXPECT_EQ(settings.transparent_colour, c.expected.transparent_colour);
     EXPECT_EQ(settings.dump_palette, c.expected.dump_palette);
   }
-  settings = Settings{};
 }
 
 TEST(ApplySwitch, NothingTurnsAColourSwitchOffAgain) {
-  settings = Settings{};
-  apply_switch('c', "5");
-  apply_switch('c', nullptr);
+  Settings settings;
+  apply_switch(&settings, 'c', "5");
+  apply_switch(&settings, 'c', nullptr);
   EXPECT_EQ(settings.convert_colour, 5);
-  apply_switch('t', "-9");
+  apply_switch(&settings, 't', "-9");
   EXPECT_EQ(settings.transparent_colour, 0);
-  settings = Settings{};
 }
 
 }  // namespace

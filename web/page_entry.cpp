@@ -1,4 +1,4 @@
-#include "page_entry.h"
+#include "web/page_entry.h"
 
 #include <string>
 
@@ -7,10 +7,11 @@
 #include "convert/convert_icon.h"
 #include "convert/run_gifs.h"
 #include "platform/console.h"
-#include "platform/process.h"
 
 namespace {
 
+// The run's settings, from its start to its end.
+Settings settings;
 std::string written_gif;
 
 }  // namespace
@@ -18,7 +19,6 @@ std::string written_gif;
 void korvane_begin_batch() {
   static bool started = false;
   if (!started) {
-    prepare_process();
     configure_output_streams();
     started = true;
   }
@@ -31,13 +31,13 @@ int korvane_apply_switch(int letter, const char *value) {
   if (entry == nullptr || entry->kind == SwitchKind::kEndsScan) {
     return 0;
   }
-  apply_switch(entry->letter, value);
+  apply_switch(&settings, entry->letter, value);
   return 1;
 }
 
 const char *korvane_convert(const char *name) {
   written_gif.clear();
-  convert_icon(name, &written_gif);
+  convert_icon(settings, name, &written_gif);
   // Each icon's lines go out with it, so that the page can show them beside its GIF.
   flush_out();
   return written_gif.c_str();

@@ -1,4 +1,4 @@
-#include "run.h"
+#include "app/run.h"
 
 #include <cstdio>
 
@@ -12,6 +12,7 @@
 
 void process_arguments(int argc, char *const *argv) {
   forget_run_gifs();
+  Settings settings;
   for (;;) {
     const char *value = nullptr;
     ScanResult result = scan_next(argc, argv, kSwitchLetters, &value);
@@ -19,9 +20,9 @@ void process_arguments(int argc, char *const *argv) {
       return;
     }
     if (result == kScanFileName) {
-      convert_icon(value);
+      convert_icon(settings, value);
     } else {
-      apply_switch(static_cast<char>(result), value);
+      apply_switch(&settings, static_cast<char>(result), value);
     }
   }
 }

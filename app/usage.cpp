@@ -1,4 +1,4 @@
-#include "run.h"
+#include "app/run.h"
 
 #include <cstdio>
 #include <string>

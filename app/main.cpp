@@ -1,10 +1,10 @@
 #include <cstdio>
 
+#include "app/run.h"
 #include "cli/scanner.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/process.h"
-#include "run.h"
 
 int main(int argc, char **argv) {
   prepare_process();

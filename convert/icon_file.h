@@ -1,0 +1,23 @@
+// An icon file opened for reading: the folder it was found in, where its GIF goes, and the
+// file itself, whose bytes the icon reader reads.
+#ifndef KORVANE_CONVERT_ICON_FILE_H
+#define KORVANE_CONVERT_ICON_FILE_H
+
+#include "icon/icon_reader.h"
+#include "platform/files.h"
+
+struct IconFile {
+  OpenedFolder folder;
+  OpenedFile file;
+};
+
+// Opens the icon's folder, then the icon in it: a regular file, read only; false for anything
+// that cannot be opened or is not a regular file (a directory, FIFO or device), with nothing
+// left open. Never blocks.
+bool open_icon_file(const char *name, IconFile *icon);
+void close_icon_file(IconFile *icon);
+
+// The open file's bytes, as an icon stream's source; the file must outlive the stream.
+ByteSource file_source(const OpenedFile *file);
+
+#endif
