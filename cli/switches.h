@@ -21,21 +21,27 @@ struct Switch {
   bool Settings::*flag;      // what a kFlag switch turns on
   int16_t low;
   int16_t high;
-  const char *usage_line;
+  const char *usage_line;  // as the usage screen shows it
+  const char *label;       // what it does in plain words, for the page's form
 };
 
 inline constexpr Switch kSwitches[] = {
-    {'?', SwitchKind::kEndsScan, nullptr, nullptr, 0, 0, " -?   This screen"},
-    {'d', SwitchKind::kFlag, nullptr, &Settings::dump_palette, 0, 0,
-     " -d   Dump ICO map to screen"},
+    {'?', SwitchKind::kEndsScan, nullptr, nullptr, 0, 0, " -?   This screen",
+     "Show the usage screen and convert nothing"},
+    {'d', SwitchKind::kFlag, nullptr, &Settings::dump_palette, 0, 0, " -d   Dump ICO map to screen",
+     "Dump each icon's palette into the report"},
     {'m', SwitchKind::kValue, &Settings::magnification, nullptr, 1, 16,
-     " -mN  Magnify the image by N (N=1..16); default=1"},
+     " -mN  Magnify the image by N (N=1..16); default=1",
+     "Magnify: each pixel becomes a square this many pixels wide"},
     {'b', SwitchKind::kValue, &Settings::background, nullptr, 0, 15,
-     " -bN  Set GIF background color to N (N=0..15); default=0"},
+     " -bN  Set GIF background color to N (N=0..15); default=0",
+     "Background colour index of the GIF"},
     {'c', SwitchKind::kValue, &Settings::convert_colour, nullptr, 0, 15,
-     " -cN  Convert color N (N=0..15) in ICO to GIF background color; default=OFF"},
+     " -cN  Convert color N (N=0..15) in ICO to GIF background color; default=OFF",
+     "Colour index turned into the background colour"},
     {'t', SwitchKind::kValue, &Settings::transparent_colour, nullptr, 0, 15,
-     " -tN  Use AND mask to set transparent areas to N (N=0..15); default=OFF"},
+     " -tN  Use AND mask to set transparent areas to N (N=0..15); default=OFF",
+     "Colour index painted where the icon's mask is transparent"},
 };
 
 constexpr char lower_case(char letter) {

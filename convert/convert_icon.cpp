@@ -36,29 +36,35 @@ void dump_palette(const IconImage &image) {
   }
 }
 
-void report(GifOutcome outcome, int code, const std::string &gif_name) {
+Outcome report(GifOutcome outcome, int code, const std::string &gif_name, IconReport *said) {
   if (outcome == GifOutcome::kIconError) {
     report_icon_error();
-  } else if (outcome == GifOutcome::kGifError) {
-    report_gif_failure(code);
-  } else {
-    std::string shown;
-    print_out(" => %s\n", shown_name(gif_name.c_str(), &shown));
+    return Outcome::kIconError;
   }
+  if (outcome == GifOutcome::kGifError) {
+    report_gif_failure(code);
+    return Outcome::kGifError;
+  }
+  std::string storage;
+  said->shown_gif = shown_name(gif_name.c_str(), &storage);
+  said->gif = gif_name;
+  print_out(" => %s\n", said->shown_gif.c_str());
+  return Outcome::kWritten;
 }
 
 // The GIF written into its file, which is closed on every path; a close that fails after all
-// went well is a GIF error of its own. True when the whole GIF was written.
-bool write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image,
-                    const Settings &settings, const std::string &gif_name) {
+// went well is a GIF error of its own.
+Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image,
+                       const Settings &settings, const std::string &gif_name, IconReport *said) {
   GifSink sink;
-  sink_to_file(output, &sink);
+  FilePlace place{output, 0};
+  sink_to_file(&place, &sink);
   int error = E_GIF_SUCCEEDED;
   GifFileType *gif = open_gif_writer(&sink, &error);
   if (gif == nullptr) {
     close_file(output);
     report_gif_failure(error);
-    return false;
+    return Outcome::kGifError;
   }
   if (settings.dump_palette) {
     dump_palette(image);
@@ -69,39 +75,40 @@ bool write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image
     outcome = GifOutcome::kGifError;
     code = E_GIF_ERR_CLOSE_FAILED;
   }
-  report(outcome, code, gif_name);
-  return outcome == GifOutcome::kWritten;
+  return report(outcome, code, gif_name, said);
 }
 
-void convert_open_icon(const Settings &settings, const IconFile &file, const char *name,
-                       std::string *written) {
+Outcome convert_open_icon(const Settings &settings, const IconFile &file, const char *name,
+                          IconReport *said) {
   IconStream icon;
   icon.bytes = file_source(&file.file);
   IconImage image;
   if (!read_icon_header(&icon, &image)) {
     report_icon_error();
-    return;
+    return Outcome::kIconError;
   }
   std::string gif_name;
   OpenedFile output;
   if (!create_gif(name, file, &gif_name, &output)) {
     report_gif_failure(E_GIF_ERR_OPEN_FAILED);
-    return;
+    return Outcome::kGifError;
   }
-  if (write_gif_file(&output, &icon, image, settings, gif_name) && written != nullptr) {
-    *written = gif_name;
-  }
+  return write_gif_file(&output, &icon, image, settings, gif_name, said);
 }
 
 }  // namespace
 
-void convert_icon(const Settings &settings, const char *name, std::string *written) {
+void convert_icon(const Settings &settings, const char *name, IconReport *report) {
+  IconReport unused;
+  IconReport *said = report != nullptr ? report : &unused;
+  *said = IconReport{};
   IconFile file;
   if (!open_icon_file(name, &file)) {
     return;
   }
-  std::string shown;
-  print_out("%s%s", shown_name(name, &shown), settings.dump_palette ? ":\n" : "");
-  convert_open_icon(settings, file, name, written);
+  std::string storage;
+  said->shown_icon = shown_name(name, &storage);
+  print_out("%s%s", said->shown_icon.c_str(), settings.dump_palette ? ":\n" : "");
+  said->outcome = convert_open_icon(settings, file, name, said);
   close_icon_file(&file);
 }

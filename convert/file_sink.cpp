@@ -3,11 +3,16 @@
 namespace {
 
 bool write_file_bytes(void *holder, const uint8_t *bytes, size_t size) {
-  return write_all(*static_cast<OpenedFile *>(holder), bytes, size);
+  auto *place = static_cast<FilePlace *>(holder);
+  if (!write_at(*place->file, place->position, bytes, size)) {
+    return false;
+  }
+  place->position += size;
+  return true;
 }
 
 }  // namespace
 
-void sink_to_file(OpenedFile *file, GifSink *sink) {
-  sink_to(write_file_bytes, file, sink);
+void sink_to_file(FilePlace *place, GifSink *sink) {
+  sink_to(write_file_bytes, place, sink);
 }

@@ -5,7 +5,13 @@
 #include "convert/gif_sink.h"
 #include "platform/files.h"
 
-// A sink that writes into the open file, at its current position.
-void sink_to_file(OpenedFile *file, GifSink *sink);
+// Where a GIF's bytes go in its file: the file, and where its next byte goes.
+struct FilePlace {
+  const OpenedFile *file = nullptr;
+  uint64_t position = 0;
+};
+
+// A sink that writes into the file from the place on.
+void sink_to_file(FilePlace *place, GifSink *sink);
 
 #endif

@@ -8,7 +8,7 @@
 #include "platform/arguments.h"
 #include "platform/arguments_windows.h"
 #include "platform/command_line.h"
-#include "platform/files_windows.h"
+#include "platform/upper_case_windows.h"
 #include "platform/utf8.h"
 
 const bool kSlashBeginsPaths = false;

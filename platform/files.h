@@ -1,5 +1,17 @@
 // The files the program reads and writes: icons and response files, which come from anywhere
 // and may be FIFOs, devices or folders under an innocent name, and the GIFs it creates.
+//
+// What every half guarantees, on every system:
+// - Nothing opened blocks, becomes the controlling terminal, or is handed to a child process.
+// - A file opened for reading is a regular file, read only. A symbolic link (or junction) in a
+//   file's name is followed to whatever it leads to, in any folder: what is only read cannot be
+//   harmed.
+// - A file opened for writing is a regular file in the very folder that was opened, under its
+//   own name there: never through a link of any kind, never another file's alias (a short 8.3
+//   name), never anything created elsewhere. Created with the usual permissions.
+// - Reads and writes are at the position given: no call uses or moves a position of its own
+//   that another call relies on.
+// - Every failure is a false or a short count; nothing is thrown and nothing is printed.
 #ifndef KORVANE_PLATFORM_FILES_H
 #define KORVANE_PLATFORM_FILES_H
 
@@ -34,9 +46,9 @@ bool open_input(const char *name, OpenedFile *file);
 // of the file or on an error.
 size_t read_at(const OpenedFile &file, uint64_t position, uint8_t *buffer, size_t size);
 
-// The folder a name lies in, opened once, so that a file opened and a file created in it are
-// in that very folder whatever is renamed, swapped or linked on the way. name_start is where
-// the names of the folder's files start in the names given to it.
+// The folder a name lies in, opened once, so that a file created in it is in that very folder
+// whatever is renamed, swapped or linked on the way. name_start is where the names of the
+// folder's files start in the names given to it.
 struct OpenedFolder {
   intptr_t handle = -1;
   size_t name_start = 0;
@@ -52,7 +64,8 @@ size_t folder_part_length(const char *name);
 bool open_folder(const char *name, OpenedFolder *folder);
 
 // Opens name, a name in the folder (its folder part the one the folder was opened from), as
-// open_input does: a symbolic link is followed, but the file must be in that folder.
+// open_input does. A symbolic link in its place is followed wherever it leads, into another
+// folder too.
 bool open_input_in(const OpenedFolder &folder, const char *name, OpenedFile *file);
 
 // Opens name, a name in the folder, for reading and writing, creating it with the usual
@@ -67,9 +80,9 @@ void close_folder(OpenedFolder *folder);
 // Cuts an output file to nothing.
 bool truncate_output(const OpenedFile &file);
 
-// Writes all of the bytes at the file's current position; false when any of them could not
-// be written (a full disk, a file-size limit, an error of the device).
-bool write_all(const OpenedFile &file, const uint8_t *bytes, size_t size);
+// Writes all of the bytes at position; false when any of them could not be written (a full
+// disk, a file-size limit, an error of the device).
+bool write_at(const OpenedFile &file, uint64_t position, const uint8_t *bytes, size_t size);
 
 // Closes an output file; false when the system reports that what was written could not be
 // kept.

@@ -117,9 +117,10 @@ bool truncate_output(const OpenedFile &file) {
   return ftruncate(static_cast<int>(file.handle), 0) == 0;
 }
 
-bool write_all(const OpenedFile &file, const uint8_t *bytes, size_t size) {
+bool write_at(const OpenedFile &file, uint64_t position, const uint8_t *bytes, size_t size) {
   while (size > 0) {
-    ssize_t written = write(static_cast<int>(file.handle), bytes, size);
+    ssize_t written =
+        pwrite(static_cast<int>(file.handle), bytes, size, static_cast<off_t>(position));
     if (written < 0 && errno == EINTR) {
       continue;
     }
@@ -128,6 +129,7 @@ bool write_all(const OpenedFile &file, const uint8_t *bytes, size_t size) {
     }
     bytes += written;
     size -= static_cast<size_t>(written);
+    position += static_cast<uint64_t>(written);
   }
   return true;
 }

@@ -1,11 +1,11 @@
 #include <windows.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
 #include "platform/files_windows.h"
+#include "platform/final_path_windows.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -23,11 +23,6 @@ HANDLE handle_of(const OpenedFile &file) {
 HANDLE handle_of_folder(const OpenedFolder &folder) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): as for OpenedFile
   return reinterpret_cast<HANDLE>(folder.handle);
-}
-
-FileId id_of(const BY_HANDLE_FILE_INFORMATION &info) {
-  return FileId{info.dwVolumeSerialNumber,
-                uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
 // Fills in what the rest of the program knows of an open handle; false when it is not a plain
@@ -54,81 +49,6 @@ bool describe(HANDLE handle, OpenedFile *file) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The path the file system itself has for an open file, links, junctions and short 8.3 names
-// resolved, in a form that opens again: with its drive letter (\\?\C:\icons\app.ico), or,
-// on a volume without one, by the volume's device (\\?\GLOBALROOT\Device\HarddiskVolume2\...).
-// Empty when unknown.
-std::wstring final_path(HANDLE handle) {
-  for (DWORD form : {VOLUME_NAME_DOS, VOLUME_NAME_NT}) {
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD got = GetFinalPathNameByHandleW(handle, path.data(), MAX_PATH, form);
-    if (got >= MAX_PATH) {
-      path.assign(got, L'\0');
-      got = GetFinalPathNameByHandleW(handle, path.data(), got, form);
-    }
-    if (got > 0 && got < path.size()) {
-      path.resize(got);
-      return form == VOLUME_NAME_NT ? L"\\\\?\\GLOBALROOT" + path : path;
-    }
-  }
-  return {};
-}
-
-bool identity_of(HANDLE handle, FileId *id) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(handle, &info) == 0) {
-    return false;
-  }
-  *id = id_of(info);
-  return true;
-}
-
-// The identity of what a path names now, folder or file, without following a link there.
-bool identity_at(const std::wstring &path, FileId *id) {
-  HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const bool known = identity_of(handle, id);
-  CloseHandle(handle);
-  return known;
-}
-
-bool same_identity(HANDLE handle, const std::wstring &path) {
-  FileId opened;
-  FileId named;
-  return identity_of(handle, &opened) && identity_at(path, &named) && same_file(opened, named);
-}
-
-std::wstring upper_wide(const std::wstring &text) {
-  const std::u16string upper = upper_case(std::u16string(text.begin(), text.end()));
-  return std::wstring(upper.begin(), upper.end());
-}
-
-// True when the open file is in the folder and, with a name, when its own final name is that
-// name: a link, a junction or another file's short name in that name's place has the final
-// name or folder of another file. The file's final folder must be the folder's final path,
-// and what both paths lead to now must be the open file and the open folder themselves, so
-// that a folder renamed or swapped meanwhile is caught also where the system keeps the names
-// a file was opened by (Wine).
-bool is_in_folder(const OpenedFolder &folder, HANDLE file, const char *own_name) {
-  const std::wstring path = final_path(file);
-  std::wstring folder_path = final_path(handle_of_folder(folder));
-  if (folder_path.empty() || folder_path.back() != L'\\') {
-    folder_path += L'\\';
-  }
-  const size_t separator = path.rfind(L'\\');
-  if (separator == std::wstring::npos ||
-      upper_wide(path.substr(0, separator + 1)) != upper_wide(folder_path) ||
-      !same_identity(handle_of_folder(folder), folder_path) || !same_identity(file, path)) {
-    return false;
-  }
-  const std::u16string final_name(path.begin() + static_cast<std::ptrdiff_t>(separator) + 1,
-                                  path.end());
-  return own_name == nullptr || upper_case(final_name) == upper_case(utf16_of(own_name));
-}
-
 // Removes a file that this program has just created and must not keep, through its handle.
 void remove_created(HANDLE file) {
   FILE_DISPOSITION_INFO disposition = {};
@@ -137,18 +57,6 @@ void remove_created(HANDLE file) {
 }
 
 }  // namespace
-
-std::u16string upper_case(std::u16string_view text) {
-  std::u16string upper(text);
-  const int size = static_cast<int>(text.size());
-  if (size > 0 &&
-      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE,
-                    reinterpret_cast<const wchar_t *>(text.data()), size,
-                    reinterpret_cast<wchar_t *>(upper.data()), size, nullptr, nullptr, 0) != size) {
-    upper = text;
-  }
-  return upper;
-}
 
 bool is_plain_disk_file(uint32_t file_type, uint32_t attributes) {
   return file_type == FILE_TYPE_DISK &&
@@ -217,17 +125,11 @@ bool open_folder(const char *name, OpenedFolder *folder) {
   return true;
 }
 
-// Opened by its whole name, as Windows opens files, then checked to be in the folder: a folder
-// swapped on the way has another path.
-bool open_input_in(const OpenedFolder &folder, const char *name, OpenedFile *file) {
-  if (!open_input(name, file)) {
-    return false;
-  }
-  if (!is_in_folder(folder, handle_of(*file), nullptr)) {
-    close_file(file);
-    return false;
-  }
-  return true;
+// Opened by its whole name, as Windows opens files, which follows a link to wherever it leads.
+// The folder, opened first, cannot be renamed or removed while it is open; and whatever file
+// the name leads to is only read.
+bool open_input_in(const OpenedFolder & /*folder*/, const char *name, OpenedFile *file) {
+  return open_input(name, file);
 }
 
 // FILE_FLAG_OPEN_REPARSE_POINT opens a link in the name's place itself, not what it leads to,
@@ -248,7 +150,8 @@ bool open_output_in(const OpenedFolder &folder, const char *name, OpenedFile *fi
         CreateFileW(wide.c_str(), kAccess, FILE_SHARE_READ, nullptr, CREATE_NEW, kFlags, nullptr);
     created = handle != INVALID_HANDLE_VALUE;
   }
-  if (handle != INVALID_HANDLE_VALUE && !is_in_folder(folder, handle, name + folder.name_start)) {
+  if (handle != INVALID_HANDLE_VALUE &&
+      !is_in_folder(handle_of_folder(folder), handle, name + folder.name_start)) {
     if (created) {
       remove_created(handle);
     }
@@ -265,21 +168,28 @@ void close_folder(OpenedFolder *folder) {
   }
 }
 
+// The file's own position moves to 0 on the way; nothing else looks at it.
 bool truncate_output(const OpenedFile &file) {
   LARGE_INTEGER start = {};
   return SetFilePointerEx(handle_of(file), start, nullptr, FILE_BEGIN) != 0 &&
          SetEndOfFile(handle_of(file)) != 0;
 }
 
-bool write_all(const OpenedFile &file, const uint8_t *bytes, size_t size) {
+// With an OVERLAPPED position, as in read_at: the file's own position is neither used nor
+// relied on.
+bool write_at(const OpenedFile &file, uint64_t position, const uint8_t *bytes, size_t size) {
   while (size > 0) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(position);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
     const DWORD part = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (WriteFile(handle_of(file), bytes, part, &written, nullptr) == 0 || written == 0) {
+    if (WriteFile(handle_of(file), bytes, part, &written, &at) == 0 || written == 0) {
       return false;
     }
     bytes += written;
     size -= written;
+    position += written;
   }
   return true;
 }

@@ -15,10 +15,13 @@ namespace {
 constexpr int kSequenceWaitMs = 50;
 constexpr int kNoByte = -1;
 
-// What the signal handlers need in order to put the terminal back.
+// What the signal handlers need in order to put the terminal back: written only before the
+// handlers are installed, and not again until they are removed, so a handler reads only what
+// was there before it could run. handlers_in_place says whether they are.
 int tty_fd = -1;
 termios saved_modes;
 termios key_modes;
+volatile sig_atomic_t handlers_in_place = 0;
 
 // Every signal that can be caught and whose default ends the program, the real-time ones
 // after these. SIGXFSZ is ignored from the start; SIGKILL and SIGSTOP cannot be caught.
@@ -45,7 +48,9 @@ bool stop_handled = false;
 
 void on_ending_signal(int signal_number) {
   int saved_errno = errno;
-  tcsetattr(tty_fd, TCSANOW, &saved_modes);
+  if (handlers_in_place != 0) {
+    tcsetattr(tty_fd, TCSANOW, &saved_modes);
+  }
   // The handler was reset to the default on entry; the signal stays blocked until we return,
   // and then ends the program as it would have without us.
   raise(signal_number);
@@ -54,10 +59,14 @@ void on_ending_signal(int signal_number) {
 
 void on_stop_signal(int) {
   int saved_errno = errno;
-  tcsetattr(tty_fd, TCSANOW, &saved_modes);
+  if (handlers_in_place != 0) {
+    tcsetattr(tty_fd, TCSANOW, &saved_modes);
+  }
   kill(getpid(), SIGSTOP);
   // Continued (fg): take the terminal over again for the key.
-  tcsetattr(tty_fd, TCSANOW, &key_modes);
+  if (handlers_in_place != 0) {
+    tcsetattr(tty_fd, TCSANOW, &key_modes);
+  }
   errno = saved_errno;
 }
 
@@ -77,6 +86,7 @@ void handle_ending_signal(int signal_number, const struct sigaction &action) {
 }
 
 void install_handlers() {
+  handlers_in_place = 1;
   struct sigaction action = {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = on_ending_signal;
@@ -108,6 +118,7 @@ void remove_handlers() {
     sigaction(SIGTSTP, &previous_stop, nullptr);
     stop_handled = false;
   }
+  handlers_in_place = 0;
 }
 
 // One byte from the terminal, waiting at most timeout_ms (-1: for ever); kNoByte when none came.

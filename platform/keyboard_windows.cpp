@@ -6,6 +6,9 @@ namespace {
 
 HANDLE console_input = INVALID_HANDLE_VALUE;
 DWORD saved_mode = 0;
+// The Ctrl-C handler runs on a thread of its own: it and the closing of the console's input
+// take this lock, so that it never sets the mode of a handle that is closed, or reused.
+SRWLOCK console_lock = SRWLOCK_INIT;
 
 bool is_modifier(WORD virtual_key) {
   switch (virtual_key) {
@@ -31,7 +34,11 @@ bool is_modifier(WORD virtual_key) {
 
 // Ctrl-C and Ctrl-Break end the program; the console gets its mode back first.
 BOOL WINAPI on_console_break(DWORD) {
-  SetConsoleMode(console_input, saved_mode);
+  AcquireSRWLockExclusive(&console_lock);
+  if (console_input != INVALID_HANDLE_VALUE) {
+    SetConsoleMode(console_input, saved_mode);
+  }
+  ReleaseSRWLockExclusive(&console_lock);
   return FALSE;
 }
 
@@ -85,9 +92,11 @@ uint16_t wait_for_key() {
   SetConsoleCtrlHandler(on_console_break, TRUE);
   SetConsoleMode(console_input, ENABLE_PROCESSED_INPUT);
   uint16_t key = read_key();
-  SetConsoleMode(console_input, saved_mode);
   SetConsoleCtrlHandler(on_console_break, FALSE);
+  AcquireSRWLockExclusive(&console_lock);
+  SetConsoleMode(console_input, saved_mode);
   CloseHandle(console_input);
   console_input = INVALID_HANDLE_VALUE;
+  ReleaseSRWLockExclusive(&console_lock);
   return key;
 }

@@ -85,6 +85,10 @@ TEST(CommandLine, MatchesLongNamesWithoutCase) {
       {u"*.ico", u"a.b.ico", true},
       {u"*b.ico", u"ab.ico", true},
       {u"x*.y", u"x.a.y", true},
+      // The first and last letters of ASCII, folded both ways.
+      {u"a*z", u"AZ", true},
+      {u"A*Z", u"az", true},
+      {u"[", u"{", false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(utf8_of(c.pattern) + " " + utf8_of(c.name));

@@ -13,13 +13,16 @@ TEST(Utf8, TellsWellFormedNamesFromCodePageOnes) {
     bool utf8;
   };
   const Case cases[] = {
-      {"plain.ico", true},         {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", true},
+      {"plain.ico", true},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", true},
       {"m\x81llerdatei", false},    // code page 437
       {"\xe4rgerlich", false},      // Latin-1
       {"\xc0\x80", false},          // written in more bytes than it needs
       {"\xed\xa0\x80", false},      // a surrogate
       {"\xf4\x90\x80\x80", false},  // above U+10FFFF
       {"\xe2\x82", false},          // cut short
+      {"\x80", false},              // a lone continuation byte: no ASCII
+      {"\x7f", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -123,6 +126,7 @@ TEST(Utf8, TheDecoderTakesWellFormedCharactersOnly) {
     }
   }
   EXPECT_EQ(utf16_shown("\xed\xa0\x80x\xc3\xa9"), u"?x\u00e9") << "a lone surrogate on a console";
+  EXPECT_EQ(utf16_of("a\x80z"), u"a\uFFFDz") << "a lone continuation byte is no character";
 }
 
 }  // namespace

@@ -24,11 +24,8 @@
   let errorCount = 0;
   let urls = [];
 
-  for (const id of ['c', 't']) {
-    const select = $(id);
-    select.add(new Option('off', 'off', true, true));
-    for (let index = 0; index < 16; ++index) select.add(new Option(String(index), String(index)));
-  }
+  // The program's switches, as its table has them: values first, then flags.
+  let offered = [];
 
   function isolated(text) {
     const bdi = document.createElement('bdi');
@@ -51,12 +48,53 @@
     urls = [];
   }
 
+  // A control for one switch of the program's table: a number, a choice that starts off, or a
+  // box to tick; its id and name are the switch's letter.
+  function control({ letter, kind, low, high, start, label }) {
+    const text = document.createElement('label');
+    text.htmlFor = letter;
+    text.textContent = label;
+    let input;
+    if (kind === 'flag') {
+      input = document.createElement('input');
+      input.type = 'checkbox';
+    } else if (start >= low && start <= high) {
+      input = document.createElement('input');
+      Object.assign(input, { type: 'number', min: low, max: high, value: start, required: true });
+      text.textContent = `${label} (${low} to ${high})`;
+    } else {
+      input = document.createElement('select');
+      input.add(new Option('off', 'off', true, true));
+      for (let n = low; n <= high; ++n) input.add(new Option(String(n), String(n)));
+    }
+    input.id = letter;
+    input.name = letter;
+    const p = document.createElement('p');
+    if (kind === 'flag') p.append(input, text);
+    else p.append(text, input);
+    return p;
+  }
+
+  function buildForm(table) {
+    const rows = table.split('\n').filter((line) => line !== '').map((line) => {
+      const [letter, kind, low, high, start, label] = line.split('\t');
+      return { letter, kind, low: Number(low), high: Number(high), start: Number(start), label };
+    });
+    offered = [...rows.filter((row) => row.kind !== 'flag'), ...rows.filter((row) => row.kind === 'flag')];
+    form.replaceChildren(...offered.map(control));
+  }
+
   // The settings as the program's switches, in the order of the form.
   function switches() {
-    const chosen = [['m', form.m.value], ['b', form.b.value]];
-    if (form.c.value !== 'off') chosen.push(['c', form.c.value]);
-    if (form.t.value !== 'off') chosen.push(['t', form.t.value]);
-    if (form.d.checked) chosen.push(['d', '']);
+    const chosen = [];
+    for (const { letter, kind } of offered) {
+      const input = form.elements[letter];
+      if (kind === 'flag') {
+        if (input.checked) chosen.push([letter, '']);
+      } else if (input.value !== 'off') {
+        chosen.push([letter, input.value]);
+      }
+    }
     return chosen;
   }
 
@@ -92,17 +130,7 @@
   // The report's text for one icon, with its own name and its GIF's name each isolated.
   function reportText(result) {
     const pre = document.createElement('pre');
-    let rest = result.text;
-    if (rest.startsWith(result.path)) {
-      pre.append(isolated(result.path));
-      rest = rest.slice(result.path.length);
-    }
-    const arrow = result.gif === undefined ? -1 : rest.indexOf(` => ${result.gif}`);
-    if (arrow >= 0) {
-      pre.append(rest.slice(0, arrow + 4), isolated(result.gif));
-      rest = rest.slice(arrow + 4 + result.gif.length);
-    }
-    pre.append(rest);
+    for (const { text, name } of result.parts) pre.append(name ? isolated(text) : text);
     return pre;
   }
 
@@ -174,6 +202,7 @@
 
   worker.onmessage = ({ data }) => {
     if (data.type === 'ready') {
+      buildForm(data.switches);
       document.documentElement.dataset.ready = 'true';
       say('Ready: pick or drop icons.');
       performance.mark('korvane-ready');

@@ -1,9 +1,14 @@
 // What the web page calls: one batch of icons is one run of the program, its switches given
 // before its names. The report is the program's standard output and error.
-#ifndef KORVANE_PAGE_ENTRY_H
-#define KORVANE_PAGE_ENTRY_H
+#ifndef KORVANE_WEB_PAGE_ENTRY_H
+#define KORVANE_WEB_PAGE_ENTRY_H
 
 extern "C" {
+
+// The switches the page offers, from the program's table, one line each: letter, kind ("flag"
+// or "value"), lowest and highest value, the value a run starts with (outside the range when
+// the setting starts off), and the label, separated by tabs.
+const char *korvane_switch_table();
 
 // Starts a run: the settings at their defaults and no GIF of an earlier run remembered.
 void korvane_begin_batch();
@@ -13,9 +18,14 @@ void korvane_begin_batch();
 int korvane_apply_switch(int letter, const char *value);
 
 // Converts the icon named, writing its report line and then writing out what the report holds.
-// Returns the GIF's name when the whole GIF
-// was written, otherwise "". Valid until the next call.
-const char *korvane_convert(const char *name);
+// Returns what became of it: 0 skipped (it could not be opened, and nothing was said), 1 its
+// GIF written whole, 2 an ICO read error, 3 a GIF error.
+int korvane_convert(const char *name);
+
+// A part of the last icon's report: 0 the GIF's name when it was written whole, else ""; 1 the
+// icon's name as its line begins; 2 the GIF's name as the line ends with it. Valid until the
+// next korvane_convert.
+const char *korvane_report_part(int part);
 
 // Writes out the report's last block.
 void korvane_end_batch();

@@ -7,6 +7,8 @@
 const kUnpackedLimit = 512 * 1024 * 1024;
 // How often a run reports its progress, in milliseconds.
 const kProgressInterval = 50;
+// What korvane_convert answers for an icon whose GIF was written whole.
+const kWritten = 1;
 
 const textOf = new TextDecoder();
 const nameOrder = new TextEncoder();
@@ -186,6 +188,17 @@ function placeIcons() {
   return folder;
 }
 
+// An icon's report as the page shows it: the names apart from the rest, as the converter says
+// its line holds them: it starts with the icon's name and, for a GIF written whole, ends with
+// the GIF's name and a line end.
+function reportParts(text, outcome, shownIcon, shownGif) {
+  const tail = outcome === kWritten ? shownGif.length + 1 : 0;
+  const parts = [{ text: shownIcon, name: true },
+    { text: text.slice(shownIcon.length, text.length - tail) }];
+  if (outcome === kWritten) parts.push({ text: shownGif, name: true }, { text: '\n' });
+  return parts;
+}
+
 // A turn of the worker's event loop, so that messages from the page are read; a timer would
 // wait at least 4 ms once they nest.
 const turns = new MessageChannel();
@@ -210,17 +223,19 @@ async function convert(run, switches) {
   }
   const report = [];
   const made = [];
+  const part = (which) => korvane.ccall('korvane_report_part', 'string', ['number'], [which]);
   let results = [];
   let reported = performance.now();
   outputLength = 0;
   for (let i = 0; i < icons.length; ++i) {
     const { path } = icons[i];
     const began = performance.now();
-    const gif = korvane.ccall('korvane_convert', 'string', ['string'], [path]);
+    const outcome = korvane.ccall('korvane_convert', 'number', ['string'], [path]);
     const lines = takeOutput();
     report.push(lines);
-    const result = { path, text: textOf.decode(lines) };
-    if (gif !== '') {
+    const result = { path, outcome, parts: reportParts(textOf.decode(lines), outcome, part(1), part(2)) };
+    if (outcome === kWritten) {
+      const gif = part(0);
       result.gif = gif;
       result.bytes = FS.readFile(gif);
       made.push({ path: gif, bytes: result.bytes });
@@ -274,7 +289,7 @@ self.onmessage = (event) => {
 
 createKorvane({ wasmBinary: bytesOfBase64(korvaneWasm), stdout: put, stderr: put }).then((module) => {
   korvane = module;
-  postMessage({ type: 'ready' });
+  postMessage({ type: 'ready', switches: korvane.ccall('korvane_switch_table', 'string', [], []) });
   waiting.forEach(receive);
   waiting = [];
 });

@@ -52,6 +52,7 @@ function filesUnder(dir) {
 
 const byteOrder = (a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b));
 const sample = (name) => readFileSync(join(source, 'examples', name));
+const kExamples = ['rings64.ico', 'smiley16.ico', 'tiles32.ico'];
 
 // The icons the test suite writes for the fuzzers (each seed is two bytes of settings and then
 // the icon; whole, they are no icons), the examples, a name in UTF-8, a cut icon, a file that is
@@ -64,7 +65,8 @@ function suiteIcons() {
     icons[`${name}.ico`] = seed;
     icons[`${name}-icon.ico`] = seed.subarray(2);
   }
-  for (const name of readdirSync(join(source, 'examples'))) icons[name] = sample(name);
+  // By name: whatever else another command left in examples/ (its GIFs) is none of this test's.
+  for (const name of kExamples) icons[name] = sample(name);
   icons['\u00e9t\u00e9.ico'] = sample('tiles32.ico');
   icons['cut.ico'] = sample('rings64.ico').subarray(0, 300);
   icons['notanicon.ico'] = strToU8('hello');
@@ -327,6 +329,9 @@ test('a hostile zip is refused whole, and the rest of the batch converted', asyn
   for (let i = 0; i < 17; ++i) bomb[`b${i}.ico`] = [zeros, { level: 1 }];
   const hostile = {
     'climb.zip': zipSync({ 'ok.ico': icon, '../evil.ico': icon }),
+    'backslash.zip': zipSync({ 'ok.ico': icon, '..\\evil.ico': icon }),
+    'doubled.zip': zipSync({ 'a//b.ico': icon }),
+    'dot.zip': zipSync({ 'a/./b.ico': icon }),
     'absolute.zip': zipSync({ '/tmp/evil.ico': icon }),
     'drive.zip': zipSync({ 'C:/evil.ico': icon }),
     'twice.zip': renamedZip({ 'same.ico': icon, 'SAME.ico': icon }, 'SAME.ico', Buffer.from('same.ico')),
@@ -338,8 +343,11 @@ test('a hostile zip is refused whole, and the rest of the batch converted', asyn
   assert.deepEqual((await items(page)).map((item) => item.text), ['good.ico => good.GIF\n']);
   const refused = await notes(page);
   assert.deepEqual(refused.map((note) => note.slice(0, note.indexOf(':'))),
-    ['absolute.zip', 'bomb.zip', 'broken.zip', 'climb.zip', 'drive.zip', 'twice.zip']);
+    ['absolute.zip', 'backslash.zip', 'bomb.zip', 'broken.zip', 'climb.zip', 'dot.zip', 'doubled.zip',
+      'drive.zip', 'twice.zip']);
   for (const [name, why] of [['climb', 'leads out of the archive, ../evil.ico'],
+    ['backslash', 'leads out of the archive, ../evil.ico'],
+    ['doubled', 'a path with an empty part, a//b.ico'], ['dot', 'a path with an empty part, a/./b.ico'],
     ['absolute', 'an absolute path, /tmp/evil.ico'],
     ['drive', 'an absolute path, C:/evil.ico'], ['twice', 'two entries of one name, same.ico'],
     ['bomb', 'more than 512 MB'], ['broken', 'not a zip archive']]) {
@@ -352,7 +360,10 @@ test('a hostile zip is refused whole, and the rest of the batch converted', asyn
 
 test('names are text on the page, and names like switches are icons', async () => {
   const icon = sample('tiles32.ico');
-  const names = ['<img src=x onerror=alert(1)>.ico', 'abc\u202Egnp.ico', '-x.ico', '@zz.ico', '-m16.ico'];
+  // The last two share their first 8 characters, and UTF-16 and UTF-8 order them differently:
+  // which of them gets the short name is the byte order's choice.
+  const names = ['<img src=x onerror=alert(1)>.ico', 'abc\u202Egnp.ico', '-x.ico', '@zz.ico', '-m16.ico',
+    'abcdefgh\u{1F600}.ico', 'abcdefgh\uFF46.ico'];
   const files = Object.fromEntries(names.map((name) => [name, icon]));
   const page = await openPage();
   await pickFiles(page, files);
