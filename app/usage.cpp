@@ -34,7 +34,9 @@ void print_usage() {
   print_out("%s\n", kRule);
   print_out("%s\n%s\n", kUsageLine, kSwitchesLine);
   for (const Switch &entry : kSwitches) {
-    print_out("%s\n", entry.usage_line);
+    if (entry.usage_line != nullptr) {
+      print_out("%s\n", entry.usage_line);
+    }
   }
   print_out("%s\n\n", kRule);
 }

@@ -311,6 +311,14 @@ void print_times(const std::string &program, const std::string &root, int runs) 
       "", runs, [&] { return run_converter(program, mapped); }, "+ giflib encoding",
       [&] { return run_gif_floor(mapped, mapped_rasters); });
 
+  // Transparent GIFs beside the same icons' GIF87a files.
+  Batch transparent = mixed;
+  transparent.switches = {"-g"};
+  run_converter(program, transparent);
+  compare(
+      "the same, -g", runs, [&] { return run_converter(program, transparent); },
+      "without -g", [&] { return run_converter(program, mixed); });
+
   Batch big = make_batch(root + "/big", "b", 200, {64});
   big.switches = {"-m16"};
   run_converter(program, big);

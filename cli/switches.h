@@ -21,8 +21,10 @@ struct Switch {
   bool Settings::*flag;      // what a kFlag switch turns on
   int16_t low;
   int16_t high;
-  const char *usage_line;  // as the usage screen shows it
-  const char *label;       // what it does in plain words, for the page's form
+  // As the usage screen shows it. The screen is the program's own 13 lines, which every run
+  // shows: a switch added since has none there (nullptr).
+  const char *usage_line;
+  const char *label;  // what it does in plain words, for the page's form
 };
 
 inline constexpr Switch kSwitches[] = {
@@ -42,6 +44,8 @@ inline constexpr Switch kSwitches[] = {
     {'t', SwitchKind::kValue, &Settings::transparent_colour, nullptr, 0, 15,
      " -tN  Use AND mask to set transparent areas to N (N=0..15); default=OFF",
      "Colour index painted where the icon's mask is transparent"},
+    {'g', SwitchKind::kFlag, nullptr, &Settings::transparent_gif, 0, 0, nullptr,
+     "Transparent background (GIF89a): the icon's mask as a transparent colour"},
 };
 
 constexpr char lower_case(char letter) {

@@ -9,26 +9,46 @@ namespace {
 
 constexpr int kColourResolution = 2;
 
+// A transparent GIF's Graphic Control Extension: the transparent index, no delay, no disposal.
+bool put_transparency(GifFileType *gif) {
+  GraphicsControlBlock control = {};
+  control.DisposalMode = DISPOSAL_UNSPECIFIED;
+  control.UserInputFlag = false;
+  control.DelayTime = 0;
+  control.TransparentColor = kTransparentIndex;
+  GifByteType block[4];
+  const size_t size = EGifGCBToExtension(&control, block);
+  return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), block) == GIF_OK;
+}
+
+// The screen with the icon's palette: 16 entries, or for a transparent GIF (GIF89a) 32, the
+// last 16 black. giflib writes the signature with the screen, so the version is set before.
 bool put_descriptors(GifFileType *gif, const IconImage &image, const Settings &settings) {
-  GifColorType colours[kPaletteSize];
+  GifColorType colours[kTransparentTableSize] = {};
   for (int i = 0; i < kPaletteSize; ++i) {
     colours[i] = GifColorType{image.palette[i].red, image.palette[i].green, image.palette[i].blue};
   }
+  const bool transparent = settings.transparent_gif;
   // giflib copies the map; this one lives only for the call.
-  ColorMapObject map = {kPaletteSize, 4, false, colours};
+  ColorMapObject map = {transparent ? kTransparentTableSize : kPaletteSize, transparent ? 5 : 4,
+                        false, colours};
+  if (transparent) {
+    EGifSetGifVersion(gif, true);
+  }
   int width = image.width * settings.magnification;
   int height = image.height * settings.magnification;
   return EGifPutScreenDesc(gif, width, height, kColourResolution, settings.background, &map) ==
              GIF_OK &&
+         (!transparent || put_transparency(gif)) &&
          EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
 }
 
 // Each icon row, top row first, mapped and written magnification times.
 GifOutcome put_rows(GifFileType *gif, IconStream *icon, const IconImage &image,
                     const Settings &settings) {
-  const bool with_mask = settings.transparent_colour != -1;
   const int line_length = image.width * settings.magnification;
   const PixelMap map = make_pixel_map(settings);
+  const bool with_mask = map.transparent != -1;
   uint8_t colour[kColourRowBytes];
   uint8_t mask[kMaskRowBytes];
   GifPixelType line[kMaxLineBytes];

@@ -14,7 +14,7 @@ PixelMap make_pixel_map(const Settings &settings) {
     map.pair[byte][1] = index[byte & 0x0F];
   }
   map.magnification = static_cast<size_t>(settings.magnification);
-  map.transparent = settings.transparent_colour;
+  map.transparent = settings.transparent_gif ? kTransparentIndex : settings.transparent_colour;
   return map;
 }
 

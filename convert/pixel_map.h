@@ -10,12 +10,17 @@
 // The widest output line: 64 icon pixels at magnification 16, one colour index per byte.
 constexpr size_t kMaxLineBytes = 1024;
 
+// A transparent GIF's colour table: the icon's 16 colours, then 16 of black, the first of them
+// the transparent index that masked pixels take.
+constexpr int kTransparentTableSize = 32;
+constexpr int kTransparentIndex = 16;
+
 // What the settings make of the icon's pixels, worked out once for an image: for each byte of
 // a colour row, the indices of its left and right pixel after the colour replacement.
 struct PixelMap {
   uint8_t pair[256][2];
   size_t magnification;
-  int transparent;  // the index for masked pixels, or -1
+  int transparent;  // the index for masked pixels, or -1: -t's, or a transparent GIF's
 };
 
 PixelMap make_pixel_map(const Settings &settings);

@@ -113,6 +113,61 @@ TEST(ConvertIcon, WritesTheGifThatTheSettingsCallFor) {
   }
 }
 
+Settings transparent_gif(Settings settings) {
+  settings.transparent_gif = true;
+  return settings;
+}
+
+// -g: a GIF89a whose table is the icon's 16 colours and 16 of black, with a control extension
+// that makes index 16 transparent; masked pixels are 16, the rest keep their indices (after
+// -c), and -t is ignored.
+TEST(ConvertIcon, WritesATransparentGif89aThatKeepsEveryIndex) {
+  const ConversionCase cases[] = {
+      {"32 at 1", with_mask(make_icon(32)), transparent_gif(settings_of(1))},
+      {"16 at 3: the mask row's padding", with_mask(make_icon(16)),
+       transparent_gif(settings_of(3))},
+      {"64 at 16", with_mask(make_icon(64)), transparent_gif(settings_of(16))},
+      {"16 by 32", with_mask(make_icon(16, 32)), transparent_gif(settings_of(2))},
+      {"convert 5 to background 2; the mask still wins", with_mask(make_icon(32)),
+       transparent_gif(settings_of(1, 2, 5))},
+      {"-t0 ignored", with_mask(make_icon(32)), transparent_gif(settings_of(2, 3, -1, 0))},
+      {"nothing masked", make_icon(32), transparent_gif(settings_of(1, 9))},
+      {"width lowered to 40", with_mask(lowered_width(64, 40)), transparent_gif(settings_of(1))},
+  };
+  for (const ConversionCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("icon.ico"), icon_bytes(c.icon));
+    Console console = convert_with(c.settings, dir.file("icon.ico"));
+    EXPECT_EQ(console.out, dir.file("icon.ico") + " => " + dir.file("icon.GIF") + "\n");
+    DecodedGif gif = decode_gif(dir.file("icon.GIF"));
+    ASSERT_TRUE(gif.ok);
+    const int m = c.settings.magnification;
+    EXPECT_EQ(gif.signature, "GIF89a");
+    EXPECT_EQ(gif.screen_flags, 0x94) << "a global table of 32 entries, colour resolution 2";
+    EXPECT_EQ(gif.width, c.icon.image_width() * m);
+    EXPECT_EQ(gif.height, c.icon.image_height() * m);
+    EXPECT_EQ(gif.background, c.settings.background);
+    const size_t control = 13 + 96;
+    ASSERT_GT(gif.bytes.size(), control + 8);
+    EXPECT_EQ(std::vector<uint8_t>(gif.bytes.begin() + control, gif.bytes.begin() + control + 8),
+              (std::vector<uint8_t>{0x21, 0xF9, 4, 0x01, 0, 0, 16, 0}))
+        << "transparent index 16, no delay, no disposal, before the image";
+    EXPECT_TRUE(gif.has_control);
+    EXPECT_EQ(gif.transparent_index, 16);
+    EXPECT_EQ(gif.bytes[gif.image_data], 5) << "LZW minimum code size of a 32-entry table";
+    ASSERT_EQ(gif.palette.size(), 32u);
+    for (size_t i = 0; i < 32; ++i) {
+      const Rgb expected = i < 16 ? c.icon.palette[i] : Rgb{0, 0, 0};
+      EXPECT_EQ(gif.palette[i].red, expected.red) << i;
+      EXPECT_EQ(gif.palette[i].green, expected.green) << i;
+      EXPECT_EQ(gif.palette[i].blue, expected.blue) << i;
+    }
+    EXPECT_EQ(gif.pixels, expected_pixels(c.icon, c.settings));
+    EXPECT_EQ(gif.comments, std::vector<std::string>{kComment});
+  }
+}
+
 TEST(ConvertIcon, EndsWithTheCommentAsOneSubBlockAndTheTrailer) {
   TempDir dir;
   write_file(dir.file("a.ico"), icon_bytes(make_icon(16)));

@@ -34,7 +34,7 @@ TEST(SwitchTable, TheManualDescribesEachSwitchOfTheTableAndNoOther) {
   std::set<char> table;
   std::set<char> staying_on;
   for (const Switch &entry : kSwitches) {
-    SCOPED_TRACE(entry.usage_line);
+    SCOPED_TRACE(entry.label);
     table.insert(entry.letter);
     if (stays_on(entry)) {
       staying_on.insert(entry.letter);
@@ -57,7 +57,7 @@ TEST(SwitchTable, TheManualDescribesEachSwitchOfTheTableAndNoOther) {
 }
 
 TEST(SwitchTable, GivesTheScannerEachLetterInBothCases) {
-  EXPECT_STREQ(kSwitchLetters, "dDmMbBcCtT");
+  EXPECT_STREQ(kSwitchLetters, "dDmMbBcCtTgG");
   EXPECT_EQ(find_switch('M'), find_switch('m'));
   EXPECT_EQ(find_switch('x'), nullptr);
 }

@@ -169,6 +169,12 @@ void read_slurped(const GifFileType *gif, DecodedGif *decoded) {
   decoded->pixels.assign(image.RasterBits, image.RasterBits + size);
   read_comments(image.ExtensionBlocks, image.ExtensionBlockCount, &decoded->comments);
   read_comments(gif->ExtensionBlocks, gif->ExtensionBlockCount, &decoded->comments);
+  GraphicsControlBlock control;
+  decoded->has_control =
+      DGifSavedExtensionToGCB(const_cast<GifFileType *>(gif), 0, &control) == GIF_OK;
+  if (decoded->has_control) {
+    decoded->transparent_index = control.TransparentColor;
+  }
 }
 
 }  // namespace
@@ -181,7 +187,17 @@ DecodedGif decode_gif(const std::string &path) {
   }
   decoded.signature.assign(decoded.bytes.begin(), decoded.bytes.begin() + 6);
   decoded.screen_flags = decoded.bytes[10];
-  decoded.image_flags = decoded.bytes[13 + 48 + 9];
+  // The image descriptor: after the colour table and, in a GIF89a, a control extension of 8
+  // bytes.
+  size_t descriptor = 13 + 3 * (size_t{1} << ((decoded.screen_flags & 7) + 1));
+  if (descriptor < decoded.bytes.size() && decoded.bytes[descriptor] == 0x21) {
+    descriptor += 8;
+  }
+  if (descriptor + 10 >= decoded.bytes.size()) {
+    return decoded;
+  }
+  decoded.image_flags = decoded.bytes[descriptor + 9];
+  decoded.image_data = descriptor + 10;
   int error = 0;
   GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
   if (gif == nullptr) {
@@ -213,7 +229,10 @@ std::vector<uint8_t> expected_pixels(const IconFixture &icon, const Settings &se
       if (settings.convert_colour != -1 && pixel == settings.convert_colour) {
         pixel = static_cast<uint8_t>(settings.background);
       }
-      if (settings.transparent_colour != -1 && !icon.mask.empty() && icon.mask[source] != 0) {
+      const bool masked = !icon.mask.empty() && icon.mask[source] != 0;
+      if (settings.transparent_gif && masked) {
+        pixel = 16;
+      } else if (settings.transparent_colour != -1 && masked) {
         pixel = static_cast<uint8_t>(settings.transparent_colour);
       }
       pixels.push_back(pixel);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gif_lib.h>
+
 #include "cli/settings.h"
 #include "icon/icon_reader.h"
 #include "tests/icon_fixture.h"
@@ -67,7 +69,10 @@ struct DecodedGif {
   uint8_t screen_flags = 0;
   int background = -1;
   uint8_t image_flags = 0;
-  int image_left = -1;  // the image descriptor's position and size
+  size_t image_data = 0;       // where the image data starts: its LZW minimum code size
+  bool has_control = false;    // a Graphic Control Extension came with the image
+  int transparent_index = -1;  // its transparent colour, or -1
+  int image_left = -1;         // the image descriptor's position and size
   int image_top = -1;
   int image_width = 0;
   int image_height = 0;

@@ -13,6 +13,7 @@
   const downloads = $('downloads');
   const zipButton = $('zip');
   const reportLink = $('report');
+  const commandLine = $('command');
   // A preview is drawn at least this many pixels wide.
   const kPreviewSize = 64;
 
@@ -82,6 +83,13 @@
     });
     offered = [...rows.filter((row) => row.kind !== 'flag'), ...rows.filter((row) => row.kind === 'flag')];
     form.replaceChildren(...offered.map(control));
+    showCommand();
+  }
+
+  // The program's command line that gives what the form's settings give.
+  function showCommand() {
+    const words = switches().map(([letter, value]) => `-${letter}${value}`);
+    commandLine.textContent = ['korvane', ...words, 'ICON…'].join(' ');
   }
 
   // The settings as the program's switches, in the order of the form.
@@ -246,6 +254,8 @@
   }
 
   form.addEventListener('change', convert);
+  form.addEventListener('input', showCommand);
+  form.addEventListener('change', showCommand);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     convert();

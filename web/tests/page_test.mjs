@@ -214,6 +214,7 @@ async function setControls(page, values) {
     form.c.value = wanted.c || 'off';
     form.t.value = wanted.t || 'off';
     form.d.checked = Boolean(wanted.d);
+    form.g.checked = Boolean(wanted.g);
   }, values);
 }
 
@@ -252,6 +253,7 @@ test('under each setting the page writes what the Linux program writes, to the b
   const settings = [
     { form: {}, switches: ['-m1', '-b0'] },
     { form: { m: '3', b: '3', c: '5', t: '0' }, switches: ['-m3', '-b3', '-c5', '-t0'] },
+    { form: { m: '2', b: '4', c: '5', t: '3', g: true }, switches: ['-m2', '-b4', '-c5', '-t3', '-g'] },
     { form: { m: '16', c: '2', t: '15', d: true }, switches: ['-m16', '-b0', '-c2', '-t15', '-d'] },
   ];
   await pickFiles(page, icons);
@@ -262,12 +264,74 @@ test('under each setting the page writes what the Linux program writes, to the b
     await page.$eval('#switches', (element) => element.dispatchEvent(new Event('change')));
     await settled(page);
     await assertSameAsNative(page, nativeRun(icons, switches), switches.join(' '));
+    assert.equal(await page.$eval('#command', (code) => code.textContent),
+      ['korvane', ...switches, 'ICON\u2026'].join(' '), 'the command line the form stands for');
   }
   // A control changed by hand, as a person would.
   await page.select('#c', 'off');
   await page.select('#t', '7');
   await settled(page);
   await assertSameAsNative(page, nativeRun(icons, ['-m16', '-b0', '-t7', '-d']), 'by hand');
+  await page.close();
+});
+
+// An icon of the usual layout, its image right after the directory: each pixel's palette
+// colour, and whether its mask makes it transparent, top row first.
+function iconPixels(bytes) {
+  const width = bytes[6];
+  const height = bytes[7];
+  const palette = 22 + 40;
+  const colours = palette + 64;
+  const maskRow = Math.ceil(width / 32) * 4;
+  const pixels = [];
+  for (let y = 0; y < height; ++y) {
+    const row = height - 1 - y;
+    for (let x = 0; x < width; ++x) {
+      const byte = bytes[colours + row * (width / 2) + (x >> 1)];
+      const index = x % 2 === 0 ? byte >> 4 : byte & 15;
+      const bits = bytes[colours + height * (width / 2) + row * maskRow + (x >> 3)];
+      const entry = palette + 4 * index;
+      pixels.push({ rgb: [bytes[entry + 2], bytes[entry + 1], bytes[entry]], masked: (bits & (0x80 >> (x % 8))) !== 0 });
+    }
+  }
+  return { width, height, pixels };
+}
+
+test('a transparent GIF, drawn by the browser, is clear where the mask is and exact elsewhere', async () => {
+  const page = await openPage();
+  const files = Object.fromEntries(kExamples.map((name) => [name, sample(name)]));
+  await pickFiles(page, files);
+  await setControls(page, { g: true });
+  await page.$eval('#switches', (element) => element.dispatchEvent(new Event('change')));
+  await settled(page);
+  const drawn = await page.$$eval('#list a[download]', (links) => Promise.all(links.map(async (link) => {
+    const image = new Image();
+    image.src = link.href;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return { name: link.download, rgba: [...context.getImageData(0, 0, canvas.width, canvas.height).data] };
+  })));
+  assert.deepEqual(drawn.map(({ name }) => name), ['rings64.GIF', 'smiley16.GIF', 'tiles32.GIF']);
+  let masked = 0;
+  for (const { name, rgba } of drawn) {
+    const icon = iconPixels(sample(name.replace(/\.GIF$/, '.ico')));
+    assert.equal(rgba.length, icon.width * icon.height * 4, name);
+    icon.pixels.forEach(({ rgb, masked: clear }, i) => {
+      const [r, g, b, a] = rgba.slice(4 * i, 4 * i + 4);
+      if (clear) {
+        ++masked;
+        assert.equal(a, 0, `${name}: pixel ${i} is transparent`);
+      } else {
+        assert.deepEqual([r, g, b, a], [...rgb, 255], `${name}: pixel ${i} keeps its colour`);
+      }
+    });
+  }
+  assert.ok(masked > 0, 'the icons have transparent pixels');
+  await screenshot(page, 'transparent');
   await page.close();
 });
 
@@ -488,7 +552,7 @@ test('at a phone\'s width it fits, and the keyboard reaches every control', asyn
     assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
   }
   const labels = await page.$$eval('label[for]', (all) => all.map((label) => label.htmlFor));
-  assert.deepEqual(labels.sort(), ['b', 'c', 'd', 'files', 'folder', 'm', 't']);
+  assert.deepEqual(labels.sort(), ['b', 'c', 'd', 'files', 'folder', 'g', 'm', 't']);
   await page.close();
 });
 
