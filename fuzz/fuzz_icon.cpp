@@ -16,7 +16,8 @@
 namespace {
 
 // Byte 0: bit 0 transparency, bit 1 colour replacement, bit 2 palette dump, bits 3-4 the
-// magnification. Byte 1: the convert colour (high nibble) and the transparent one (low).
+// magnification, bit 5 a transparent GIF89a. Byte 1: the convert colour (high nibble) and the
+// transparent one (low).
 Settings choose(uint8_t flags, uint8_t colours) {
   static const int16_t kMagnifications[] = {1, 2, 7, 16};
   Settings s;
@@ -25,6 +26,7 @@ Settings choose(uint8_t flags, uint8_t colours) {
   s.convert_colour = static_cast<int16_t>(flags & 2 ? colours >> 4 : -1);
   s.background = static_cast<int16_t>((colours * 7) & 15);
   s.dump_palette = (flags & 4) != 0;
+  s.transparent_gif = (flags & 0x20) != 0;
   return s;
 }
 
@@ -36,7 +38,8 @@ bool readable(const MemoryBytes &bytes, const Settings &s, IconImage *image) {
   uint8_t colour[kColourRowBytes];
   uint8_t mask[kMaskRowBytes];
   for (int row = 0; ok && row < image->height; ++row) {
-    ok = read_icon_row(&icon, *image, row, s.transparent_colour != -1, colour, mask);
+    ok = read_icon_row(&icon, *image, row, s.transparent_colour != -1 || s.transparent_gif, colour,
+                       mask);
   }
   return ok;
 }
