@@ -67,6 +67,8 @@ TEST(ApplySwitch, ClampsEachSettingToItsRange) {
       {"t alone", 't', nullptr, Settings{}},
       {"d", 'd', nullptr, with([](Settings &s) { s.dump_palette = true; })},
       {"D with value", 'D', "0", with([](Settings &s) { s.dump_palette = true; })},
+      {"x, no switch", 'x', "5", Settings{}},
+      {"?, which ends the scan", '?', "5", Settings{}},
   };
   for (const SwitchCase &c : cases) {
     SCOPED_TRACE(c.name);
