@@ -8,6 +8,7 @@
 #include "platform/arguments.h"
 #include "platform/arguments_windows.h"
 #include "platform/command_line.h"
+#include "platform/long_path_windows.h"
 #include "platform/upper_case_windows.h"
 #include "platform/utf8.h"
 
@@ -32,7 +33,7 @@ std::u16string as_u16(const wchar_t *text) {
 // names ("*.ico" would take "x.icon"), and Wine's search has rules of its own.
 void expand(const std::u16string &pattern, std::vector<std::u16string> *names) {
   const std::u16string_view directory = pattern_directory(pattern);
-  const std::wstring listing = std::wstring(directory.begin(), directory.end()) + L"*";
+  const std::wstring listing = system_path(std::wstring(directory.begin(), directory.end()) + L"*");
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileExW(listing.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);

@@ -6,13 +6,15 @@
 #include "platform/files.h"
 #include "platform/files_windows.h"
 #include "platform/final_path_windows.h"
+#include "platform/long_path_windows.h"
 #include "platform/utf8.h"
 
 namespace {
 
-std::wstring wide_name(const char *name) {
+// The name as the file system takes it, at any length.
+std::wstring wide_name(const char *name, bool folder = false) {
   std::u16string wide = utf16_of(name);
-  return std::wstring(wide.begin(), wide.end());
+  return system_path(std::wstring(wide.begin(), wide.end()), folder);
 }
 
 HANDLE handle_of(const OpenedFile &file) {
@@ -108,7 +110,7 @@ bool open_folder(const char *name, OpenedFolder *folder) {
   if (path.empty() || path.back() == ':') {
     path += '.';  // the current folder, or the drive's current folder
   }
-  HANDLE handle = CreateFileW(wide_name(path.c_str()).c_str(), FILE_READ_ATTRIBUTES,
+  HANDLE handle = CreateFileW(wide_name(path.c_str(), true).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -151,7 +153,7 @@ bool open_output_in(const OpenedFolder &folder, const char *name, OpenedFile *fi
     created = handle != INVALID_HANDLE_VALUE;
   }
   if (handle != INVALID_HANDLE_VALUE &&
-      !is_in_folder(handle_of_folder(folder), handle, name + folder.name_start)) {
+      !is_in_folder(handle_of_folder(folder), handle, name + folder.name_start, drive_of(wide))) {
     if (created) {
       remove_created(handle);
     }

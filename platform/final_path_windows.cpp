@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/upper_case_windows.h"
 #include "platform/utf8.h"
@@ -14,7 +15,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // resolved, in a form that opens again: with its drive letter (\\?\C:\icons\app.ico), or,
 // on a volume without one, by the volume's device (\\?\GLOBALROOT\Device\HarddiskVolume2\...).
 // Empty when unknown.
-std::wstring final_path(HANDLE handle) {
+std::wstring system_final_path(HANDLE handle) {
   for (DWORD form : {VOLUME_NAME_DOS, VOLUME_NAME_NT}) {
     std::wstring path(MAX_PATH, L'\0');
     DWORD got = GetFinalPathNameByHandleW(handle, path.data(), MAX_PATH, form);
@@ -28,6 +29,24 @@ std::wstring final_path(HANDLE handle) {
     }
   }
   return {};
+}
+
+// The same from the file's path on its volume, after the volume's root (\\?\C:), for a system
+// that names no final path past MAX_PATH (Wine). Where the root is another volume's, the path
+// names another file or none, and the checks that open it again refuse it.
+std::wstring final_path(HANDLE handle, const std::wstring &volume) {
+  std::wstring path = system_final_path(handle);
+  if (!path.empty() || volume.empty()) {
+    return path;
+  }
+  std::vector<DWORD> buffer((sizeof(FILE_NAME_INFO) + 65536) / sizeof(DWORD));
+  auto *info = reinterpret_cast<FILE_NAME_INFO *>(buffer.data());
+  if (GetFileInformationByHandleEx(handle, FileNameInfo, info,
+                                   static_cast<DWORD>(buffer.size() * sizeof(DWORD))) == 0 ||
+      info->FileNameLength == 0 || info->FileName[0] != L'\\') {
+    return {};
+  }
+  return volume + std::wstring(info->FileName, info->FileNameLength / sizeof(WCHAR));
 }
 
 bool identity_of(HANDLE handle, FileId *id) {
@@ -69,9 +88,9 @@ FileId id_of(const BY_HANDLE_FILE_INFORMATION &info) {
                 uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
-bool is_in_folder(HANDLE folder, HANDLE file, const char *own_name) {
-  const std::wstring path = final_path(file);
-  std::wstring folder_path = final_path(folder);
+bool is_in_folder(HANDLE folder, HANDLE file, const char *own_name, const std::wstring &volume) {
+  const std::wstring path = final_path(file, volume);
+  std::wstring folder_path = final_path(folder, volume);
   if (folder_path.empty() || folder_path.back() != L'\\') {
     folder_path += L'\\';
   }

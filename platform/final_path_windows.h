@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/files.h"
 
 // Which file the information is of: its volume serial number and file index.
@@ -16,6 +18,8 @@ FileId id_of(const BY_HANDLE_FILE_INFORMATION &info);
 // and what both paths lead to now must be the open file and the open folder themselves, so
 // that a folder renamed or swapped meanwhile is caught also where the system keeps the names
 // a file was opened by (Wine).
-bool is_in_folder(HANDLE folder, HANDLE file, const char *own_name);
+// volume is the root of the volume the names were given on (\\?\C:), or empty: where the
+// system cannot name a long path's final path, the paths are found from there.
+bool is_in_folder(HANDLE folder, HANDLE file, const char *own_name, const std::wstring &volume);
 
 #endif

@@ -18,14 +18,17 @@ for text in CHANGELOG.txt LICENSE.txt README.txt korvane.txt; do
   [ -s "$root/$text" ] || fail "$text is empty"
   ! LC_ALL=C grep -q $'[^\r]$\|^$' "$root/$text" || fail "$text has a line not ended by CR LF"
 done
-cmp <(tr -d '\r' <"$root/korvane.txt") "$source/docs/korvane.txt" ||
-  fail "korvane.txt is not the manual"
+cmp <(tr -d '\r' <"$root/korvane.txt") "$source/docs/korvane-windows.txt" ||
+  fail "korvane.txt is not the manual for Windows"
+! grep -q '/dev/tty\|setsid\|find icons\|umask\|\[a-m\]' "$root/korvane.txt" ||
+  fail "korvane.txt gives Linux-only advice"
 cmp <(tr -d '\r' <"$root/LICENSE.txt") "$source/LICENSE" || fail "LICENSE.txt is not the licence"
 grep -q "korvane \*\.ico" "$root/README.txt" || fail "README.txt does not show korvane *.ico"
 ! grep -q '::' "$root/README.txt" || fail "README.txt has a :: comment, which cmd.exe would take"
 ! grep -q 'apt-get\|\./dev\|man korvane' "$root/README.txt" || fail "README.txt speaks to Linux"
 
 ! x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug' || fail "korvane.exe has debug sections"
+grep -q 'longPathAware>true' <(strings -n 8 "$exe") || fail "korvane.exe declares no long paths"
 # The resource's texts are in UTF-16, which strings -el lists.
 resource=$(strings -n 3 -el "$exe")
 for field in ProductName Korvane ProductVersion FileVersion "$version"; do

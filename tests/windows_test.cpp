@@ -235,4 +235,102 @@ TEST_F(WindowsFolder, NeverWritesThroughAHardLink) {
   EXPECT_TRUE(decode_gif(file("y.GIF")).ok);
 }
 
+// Writes and reads files and folders by their "\\?\" names, which reach past MAX_PATH.
+std::wstring long_form(const std::wstring &path) {
+  return L"\\\\?\\" + path;
+}
+
+bool write_long(const std::wstring &path, const std::vector<uint8_t> &bytes) {
+  HANDLE file = CreateFileW(long_form(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool ok =
+      file != INVALID_HANDLE_VALUE &&
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+      written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+std::vector<uint8_t> read_long(const std::wstring &path) {
+  HANDLE file = CreateFileW(long_form(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::vector<uint8_t> bytes(1 << 16);
+  DWORD got = 0;
+  if (file == INVALID_HANDLE_VALUE ||
+      ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) == 0) {
+    got = 0;
+  }
+  CloseHandle(file);
+  bytes.resize(got);
+  return bytes;
+}
+
+void remove_long(const std::wstring &path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(long_form(path + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") {
+        continue;
+      }
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        remove_long(path + L"\\" + name);
+      } else {
+        DeleteFileW(long_form(path + L"\\" + name).c_str());
+      }
+    } while (FindNextFileW(search, &found) != 0);
+    FindClose(search);
+  }
+  RemoveDirectoryW(long_form(path).c_str());
+}
+
+std::string narrow(const std::wstring &wide) {
+  return utf8_of(std::u16string(wide.begin(), wide.end()));
+}
+
+// An icon whose full path is of each length, across MAX_PATH (260) and far past it, named in
+// full and in the "\\?\" form: each gets its report line and its GIF, the same bytes as the
+// same icon's on a short path.
+TEST_F(WindowsFolder, ConvertsIconsOnPathsOfAnyLength) {
+  const std::vector<uint8_t> icon = icon_bytes(make_icon(32));
+  write_file(file("short.ico"), icon);
+  run_arguments({"korvane", file("short.ico")});
+  const std::vector<uint8_t> expected = read_file(file("short.GIF"));
+  ASSERT_FALSE(expected.empty());
+  const std::wstring base = dir_.wstring() + L"\\long";
+  struct Case {
+    size_t length;  // of the icon's full path, in characters
+    bool long_form;
+  };
+  const Case cases[] = {{250, false}, {259, false},  {260, false}, {261, false},
+                        {300, false}, {1000, false}, {300, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.long_form ? " as \\\\?\\" : ""));
+    ASSERT_TRUE(CreateDirectoryW(long_form(base).c_str(), nullptr) != 0);
+    // Folders of at most 200 characters, then "\\i.ico" or, where one character is left over,
+    // "\\ii.ico".
+    std::wstring folder = base;
+    size_t left = c.length - base.size() - 6;
+    ASSERT_LT(base.size() + 6, c.length);
+    while (left > 1) {
+      const size_t part = std::min<size_t>(left, 200);
+      folder += L"\\" + std::wstring(part - 1, L'd');
+      left -= part;
+      ASSERT_TRUE(CreateDirectoryW(long_form(folder).c_str(), nullptr) != 0);
+    }
+    const std::wstring name = folder + (left == 1 ? L"\\ii.ico" : L"\\i.ico");
+    const std::wstring gif = folder + (left == 1 ? L"\\ii.GIF" : L"\\i.GIF");
+    ASSERT_EQ(name.size(), c.length);
+    ASSERT_TRUE(write_long(name, icon));
+    const std::string given = narrow(c.long_form ? long_form(name) : name);
+    const std::string made = narrow(c.long_form ? long_form(gif) : gif);
+    Console console = run_arguments({"korvane", given});
+    EXPECT_EQ(console.out, given + " => " + made + "\n");
+    EXPECT_EQ(read_long(gif), expected);
+    remove_long(base);
+  }
+}
+
 }  // namespace
