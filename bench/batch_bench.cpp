@@ -316,8 +316,8 @@ void print_times(const std::string &program, const std::string &root, int runs) 
   transparent.switches = {"-g"};
   run_converter(program, transparent);
   compare(
-      "the same, -g", runs, [&] { return run_converter(program, transparent); },
-      "without -g", [&] { return run_converter(program, mixed); });
+      "the same, -g", runs, [&] { return run_converter(program, transparent); }, "without -g",
+      [&] { return run_converter(program, mixed); });
 
   Batch big = make_batch(root + "/big", "b", 200, {64});
   big.switches = {"-m16"};

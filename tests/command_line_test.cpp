@@ -33,7 +33,7 @@ TEST(CommandLine, SplitsAsTheCRuntimeDoes) {
       // and a quote of the word's own.
       {"k a\\b c\\\\d", "[k][a\\b][c\\\\d]"},
       {"k a\\\"b \"c\\\\\" d", "[k][a\"b][c\\][d]"},
-      {"k a\\\\\\\"b", "[k][a\\\"b]"},            // three: one, and the quote is the word's
+      {"k a\\\\\\\"b", "[k][a\\\"b]"},         // three: one, and the quote is the word's
       {"k \"a\\\\\\\\\" x", "[k][a\\\\][x]"},  // four: two, and the quote closes
       {"k \"open quote", "[k][open quote]"},
       // "" within quotes is one quote and the quoted part goes on; outside, an empty part.
