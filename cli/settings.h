@@ -13,6 +13,7 @@ struct Settings {
   int16_t transparent_colour = -1;  // 0..15, or -1 for off
   bool dump_palette = false;
   bool transparent_gif = false;  // GIF89a, the icon's mask as a transparent colour
+  bool whole_names = false;      // the GIF takes the icon's whole base name, not its first 8
 };
 
 // Parses a switch value the way atoi does, keeping the low 16 bits of the number.

@@ -46,6 +46,8 @@ inline constexpr Switch kSwitches[] = {
      "Colour index painted where the icon's mask is transparent"},
     {'g', SwitchKind::kFlag, nullptr, &Settings::transparent_gif, 0, 0, nullptr,
      "Transparent background (GIF89a): the icon's mask as a transparent colour"},
+    {'w', SwitchKind::kFlag, nullptr, &Settings::whole_names, 0, 0, nullptr,
+     "Whole names: each GIF takes its icon's whole name, not its first 8 characters"},
 };
 
 constexpr char lower_case(char letter) {

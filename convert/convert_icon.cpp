@@ -89,7 +89,7 @@ Outcome convert_open_icon(const Settings &settings, const IconFile &file, const 
   }
   std::string gif_name;
   OpenedFile output;
-  if (!create_gif(name, file, &gif_name, &output)) {
+  if (!create_gif(name, file, settings.whole_names, &gif_name, &output)) {
     report_gif_failure(E_GIF_ERR_OPEN_FAILED);
     return Outcome::kGifError;
   }

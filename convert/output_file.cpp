@@ -47,9 +47,9 @@ bool open_gif(const char *name, const IconFile &icon, OpenedFile *output, bool *
 }  // namespace
 
 // The short name, or the whole base name when the short one is another icon's GIF.
-bool create_gif(const char *icon_name, const IconFile &icon, std::string *gif_name,
-                OpenedFile *output) {
-  *gif_name = output_name(icon_name, kShortBaseName);
+bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
+                std::string *gif_name, OpenedFile *output) {
+  *gif_name = output_name(icon_name, whole_names ? kWholeBaseName : kShortBaseName);
   // The GIF's name keeps the icon's folder part as it stands, which is what the folder was
   // opened from; a name that did not would be looked up in the wrong place.
   const size_t folder_part = icon.folder.name_start;
@@ -60,7 +60,7 @@ bool create_gif(const char *icon_name, const IconFile &icon, std::string *gif_na
   if (open_gif(gif_name->c_str(), icon, output, &taken)) {
     return true;
   }
-  if (!taken) {
+  if (!taken || whole_names) {
     return false;
   }
   std::string whole = output_name(icon_name, kWholeBaseName);

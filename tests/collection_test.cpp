@@ -114,6 +114,20 @@ TEST(Collections, NoGifOfARunIsLostToAnotherIcon) {
        {"longname_1.ico", "longname_2.ico", "longname_1.ico"},
        {"longname.GIF", "longname_2.GIF", "longname.GIF"},
        {{"longname.GIF", "longname_1.ico"}, {"longname_2.GIF", "longname_2.ico"}}},
+      {"-w: whole names from the switch on",
+       {"abcdefghij.ico", "abcdefghik.ico", "averylongname.ico"},
+       {},
+       {"abcdefghij.ico", "-w", "abcdefghik.ico", "averylongname.ico"},
+       {"abcdefgh.GIF", "", "abcdefghik.GIF", "averylongname.GIF"},
+       {{"abcdefgh.GIF", "abcdefghij.ico"},
+        {"abcdefghik.GIF", "abcdefghik.ico"},
+        {"averylongname.GIF", "averylongname.ico"}}},
+      {"-w: a whole name another icon took is GIF error 1 at once",
+       {"longname_1.ico", "longname_1.ic"},
+       {},
+       {"-w", "longname_1.ico", "longname_1.ic"},
+       {"", "longname_1.GIF", ""},
+       {{"longname_1.GIF", "longname_1.ico"}}},
       {"a hard link is the same icon",
        {"longname_1.ico"},
        {{"longname_2.ico", "longname_1.ico"}},
@@ -136,6 +150,10 @@ TEST(Collections, NoGifOfARunIsLostToAnotherIcon) {
     std::vector<std::string> args = {"korvane"};
     std::string expected;
     for (size_t i = 0; i < c.arguments.size(); ++i) {
+      if (c.arguments[i][0] == '-') {
+        args.push_back(c.arguments[i]);  // a switch: no line of its own
+        continue;
+      }
       args.push_back(dir.file(c.arguments[i]));
       expected += dir.file(c.arguments[i]) +
                   (c.written[i].empty() ? kGifError1 : " => " + dir.file(c.written[i]) + "\n");

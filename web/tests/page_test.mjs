@@ -215,6 +215,7 @@ async function setControls(page, values) {
     form.t.value = wanted.t || 'off';
     form.d.checked = Boolean(wanted.d);
     form.g.checked = Boolean(wanted.g);
+    form.w.checked = Boolean(wanted.w);
   }, values);
 }
 
@@ -253,7 +254,8 @@ test('under each setting the page writes what the Linux program writes, to the b
   const settings = [
     { form: {}, switches: ['-m1', '-b0'] },
     { form: { m: '3', b: '3', c: '5', t: '0' }, switches: ['-m3', '-b3', '-c5', '-t0'] },
-    { form: { m: '2', b: '4', c: '5', t: '3', g: true }, switches: ['-m2', '-b4', '-c5', '-t3', '-g'] },
+    { form: { m: '2', b: '4', c: '5', t: '3', g: true, w: true },
+      switches: ['-m2', '-b4', '-c5', '-t3', '-g', '-w'] },
     { form: { m: '16', c: '2', t: '15', d: true }, switches: ['-m16', '-b0', '-c2', '-t15', '-d'] },
   ];
   await pickFiles(page, icons);
@@ -552,7 +554,7 @@ test('at a phone\'s width it fits, and the keyboard reaches every control', asyn
     assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
   }
   const labels = await page.$$eval('label[for]', (all) => all.map((label) => label.htmlFor));
-  assert.deepEqual(labels.sort(), ['b', 'c', 'd', 'files', 'folder', 'g', 'm', 't']);
+  assert.deepEqual(labels.sort(), ['b', 'c', 'd', 'files', 'folder', 'g', 'm', 't', 'w']);
   await page.close();
 });
 
