@@ -9,9 +9,9 @@
 // Creates or replaces the GIF for the icon named icon_name in the icon's folder, with mode 0666
 // less the umask, and opens it for writing. The GIF gets the icon's base name cut to 8
 // characters, or the whole base name when this run has already made a GIF of another icon
-// under the short one; with whole_names, the whole base name at once, and no other. A name that is not a regular file, a symbolic link, the icon itself, a
-// file that holds an icon, or a GIF of another icon of this run is refused untouched. On
-// success *gif_name is the name used.
+// under the short one; with whole_names, the whole base name at once, and no other. A name that is
+// not a regular file, a symbolic link, the icon itself, a file that holds an icon, or a GIF of
+// another icon of this run is refused untouched. On success *gif_name is the name used.
 bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
                 std::string *gif_name, OpenedFile *output);
 
