@@ -23,6 +23,7 @@ TEST(OutputName, ReplacesTheExtensionAndKeepsTheDirectory) {
       {"dir.x/icon", "dir.x/icon.GIF"},
       {"d:icon.ico", "d:icon.GIF"},
       {"d:longfilename.ico", "d:longfile.GIF"},
+      {"d:\\longfilename.ico", "d:\\longfile.GIF"},  // the separator right after the drive
       {"a/b/icon.ico", "a/b/icon.GIF"},
       {"a\\b/c\\icon.ico", "a\\b/c\\icon.GIF"},
       {"/abs/path/x.ico", "/abs/path/x.GIF"},

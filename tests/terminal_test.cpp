@@ -300,27 +300,39 @@ TEST_F(TerminalTest, ASignalIgnoredAtStartStaysIgnoredAtThePrompt) {
   EXPECT_TRUE(same_modes(r.before, r.after));
 }
 
+// Suspended at the prompt and continued, the program takes the terminal again and then the key:
+// any key converts, and Esc alone (whose wait for more bytes times out) quits.
 TEST_F(TerminalTest, ASuspendAtThePromptGivesTheTerminalBackUntilContinued) {
-  bool stopped = false;
-  termios while_stopped = {};
-  bool taken_again = false;
-  TerminalRun r = run_on_terminal(
-      TerminalPlan{"exec \"$KORVANE\" a.ico", dir_.path(), "", "", [&](pid_t child, int master) {
-                     ssize_t written = write(master, "\032", 1);  // Ctrl-Z
-                     int status = 0;
-                     stopped = waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
-                     tcgetattr(master, &while_stopped);
-                     kill(child, SIGCONT);
-                     taken_again = wait_for_line_mode(master, false, 2000);
-                     written = write(master, "x", 1);
-                     (void)written;
-                   }});
-  EXPECT_TRUE(stopped);
-  EXPECT_TRUE(same_modes(r.before, while_stopped));
-  EXPECT_TRUE(taken_again);
-  EXPECT_EQ(exit_code(r.status), 0);
-  EXPECT_TRUE(decode_gif(dir_.file("a.GIF")).ok);
-  EXPECT_TRUE(same_modes(r.before, r.after));
+  struct Case {
+    const char *name;
+    const char *key;
+    bool converts;
+  };
+  const Case cases[] = {{"a key converts", "x", true}, {"Esc quits", "\033", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(dir_.file("a.GIF").c_str());
+    bool stopped = false;
+    termios while_stopped = {};
+    bool taken_again = false;
+    TerminalRun r = run_on_terminal(
+        TerminalPlan{"exec \"$KORVANE\" a.ico", dir_.path(), "", "", [&](pid_t child, int master) {
+                       ssize_t written = write(master, "\032", 1);  // Ctrl-Z
+                       int status = 0;
+                       stopped = waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+                       tcgetattr(master, &while_stopped);
+                       kill(child, SIGCONT);
+                       taken_again = wait_for_line_mode(master, false, 2000);
+                       written = write(master, c.key, 1);
+                       (void)written;
+                     }});
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(same_modes(r.before, while_stopped));
+    EXPECT_TRUE(taken_again);
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(decode_gif(dir_.file("a.GIF")).ok, c.converts);
+    EXPECT_TRUE(same_modes(r.before, r.after));
+  }
 }
 
 TEST_F(TerminalTest, WithoutATerminalTheRunGoesOnAsIfAKeyWasPressed) {

@@ -116,6 +116,8 @@ TEST(Utf8, TheDecoderTakesWellFormedCharactersOnly) {
       {"\xf5\x80\x80\x80", 0, 0},  // above U+10FFFF
       {"\x9b", 0, 0},
       {"\xe2\x82", 0, 0},  // no lead byte; cut short
+      {"\x84\x80\x80\x80", 0, 0},
+      {"\xc1\xbf\xbf\xbf", 0, 0},  // a continuation byte or a 2-byte lead before three more
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
