@@ -20,6 +20,9 @@
   const worker = new Worker(URL.createObjectURL(
     new Blob([$('worker').textContent], { type: 'text/javascript' })));
   let hasBatch = false;
+  // The pick or drop being shown, and the last run of it: what the worker says of an earlier
+  // one is never shown.
+  let batch = 0;
   let run = 0;
   let gifCount = 0;
   let errorCount = 0;
@@ -99,6 +102,9 @@
       const input = form.elements[letter];
       if (kind === 'flag') {
         if (input.checked) chosen.push([letter, '']);
+      } else if (input.type === 'number') {
+        // The number the form shows, not the text typed: "1e1" is 10.
+        chosen.push([letter, String(input.valueAsNumber)]);
       } else if (input.value !== 'off') {
         chosen.push([letter, input.value]);
       }
@@ -131,7 +137,8 @@
     notes.replaceChildren();
     say(`Reading ${picked.length} file${picked.length === 1 ? '' : 's'}…`);
     results.setAttribute('aria-busy', 'true');
-    worker.postMessage({ type: 'load', files: picked });
+    batch += 1;
+    worker.postMessage({ type: 'load', batch, files: picked });
     convert();
   }
 
@@ -214,7 +221,7 @@
       document.documentElement.dataset.ready = 'true';
       say('Ready: pick or drop icons.');
       performance.mark('korvane-ready');
-    } else if (data.type === 'loaded') {
+    } else if (data.type === 'loaded' && data.batch === batch) {
       progress.max = Math.max(data.total, 1);
       showNotes(data.notes);
       if (data.total > 0) say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
@@ -234,6 +241,7 @@
       save(data.zip, 'korvane-gifs.zip');
     } else if (data.type === 'failed') {
       results.setAttribute('aria-busy', 'false');
+      document.documentElement.dataset.finished = String(run);
       say(`The converter stopped: ${data.text}`);
     }
   };

@@ -18,6 +18,8 @@ let waiting = [];
 let work = Promise.resolve();
 // The run the page asked for last: a run that is no longer it stops at its next report.
 let wanted = 0;
+// The batch the page picked last: the reading of an earlier one stops at its next file.
+let wantedBatch = 0;
 let icons = [];
 let gifs = [];
 let runFolders = 0;
@@ -115,7 +117,7 @@ function unzipIcons(where, bytes, add, note) {
 
 // Reads what one pick or drop brought into the batch: its icons, those inside its zip
 // archives, in the byte order of their paths.
-async function load(picked) {
+async function load(batch, picked) {
   const notes = [];
   const note = (name, text, entry = '') => notes.push({ name, text, entry });
   const paths = new Set();
@@ -145,6 +147,7 @@ async function load(picked) {
       note(path, 'left out: the browser could not read it');
       continue;
     }
+    if (batch !== wantedBatch) return;
     if (zip) unzipIcons(path, bytes, add, note);
     else add(path, bytes);
   }
@@ -153,7 +156,7 @@ async function load(picked) {
   }
   icons = inPathOrder(loaded);
   gifs = [];
-  postMessage({ type: 'loaded', total: icons.length, notes });
+  postMessage({ type: 'loaded', batch, total: icons.length, notes });
 }
 
 function removeTree(path) {
@@ -167,26 +170,42 @@ function removeTree(path) {
   FS.rmdir(path);
 }
 
-// A fresh folder holding only the batch's icons, made the current one.
-function placeIcons() {
+// A fresh folder holding only the batch's icons, made the current one. An icon that cannot be
+// placed is noted with why, for its own line.
+function placeIcons(unplaced) {
   const { FS } = korvane;
   const folder = `/run${++runFolders}`;
   const made = new Set([folder]);
   FS.mkdir(folder);
   for (const { path, bytes } of icons) {
-    const parts = path.split('/');
-    for (let i = 1; i < parts.length; ++i) {
-      const parent = `${folder}/${parts.slice(0, i).join('/')}`;
-      if (!made.has(parent)) {
-        FS.mkdir(parent);
-        made.add(parent);
+    try {
+      const parts = path.split('/');
+      for (let i = 1; i < parts.length; ++i) {
+        const parent = `${folder}/${parts.slice(0, i).join('/')}`;
+        if (!made.has(parent)) {
+          FS.mkdir(parent);
+          made.add(parent);
+        }
       }
+      FS.writeFile(`${folder}/${path}`, bytes);
+    } catch (error) {
+      unplaced.set(path, errorText(error));
     }
-    FS.writeFile(`${folder}/${path}`, bytes);
   }
   FS.chdir(folder);
   return folder;
 }
+
+function errorText(error) {
+  return String(error && error.message ? error.message : error);
+}
+
+// The page's own line for an icon the converter could not be asked about.
+const notConverted = (path, why) => ({
+  path,
+  outcome: -1,
+  parts: [{ text: path, name: true }, { text: ` => [not converted: ${why}]\n` }],
+});
 
 // An icon's report as the page shows it: the names apart from the rest, as the converter says
 // its line holds them: it starts with the icon's name and, for a GIF written whole, ends with
@@ -214,8 +233,20 @@ async function convert(run, switches) {
   if (run !== wanted) return;
   const { FS } = korvane;
   const start = performance.now();
+  const unplaced = new Map();
+  const folder = placeIcons(unplaced);
+  try {
+    await convertPlaced(run, switches, unplaced, start);
+  } finally {
+    // Whatever happened, nothing of this run stays for the next.
+    FS.chdir('/');
+    removeTree(folder);
+  }
+}
+
+async function convertPlaced(run, switches, unplaced, start) {
+  const { FS } = korvane;
   let converting = 0;
-  const folder = placeIcons();
   korvane._korvane_begin_batch();
   for (const [letter, value] of switches) {
     korvane.ccall('korvane_apply_switch', 'number', ['number', 'string'],
@@ -230,15 +261,23 @@ async function convert(run, switches) {
   for (let i = 0; i < icons.length; ++i) {
     const { path } = icons[i];
     const began = performance.now();
-    const outcome = korvane.ccall('korvane_convert', 'number', ['string'], [path]);
-    const lines = takeOutput();
-    report.push(lines);
-    const result = { path, outcome, parts: reportParts(textOf.decode(lines), outcome, part(1), part(2)) };
-    if (outcome === kWritten) {
-      const gif = part(0);
-      result.gif = gif;
-      result.bytes = FS.readFile(gif);
-      made.push({ path: gif, bytes: result.bytes });
+    let result;
+    try {
+      if (unplaced.has(path)) throw new Error(unplaced.get(path));
+      const outcome = korvane.ccall('korvane_convert', 'number', ['string'], [path]);
+      const lines = takeOutput();
+      report.push(lines);
+      result = { path, outcome, parts: reportParts(textOf.decode(lines), outcome, part(1), part(2)) };
+      if (outcome === kWritten) {
+        const gif = part(0);
+        result.gif = gif;
+        result.bytes = FS.readFile(gif);
+        made.push({ path: gif, bytes: result.bytes });
+      }
+    } catch (error) {
+      // One icon's failure is its own line; the batch goes on.
+      report.push(takeOutput());
+      result = notConverted(path, errorText(error));
     }
     results.push(result);
     converting += performance.now() - began;
@@ -252,8 +291,6 @@ async function convert(run, switches) {
   }
   korvane._korvane_end_batch();
   report.push(takeOutput());
-  FS.chdir('/');
-  removeTree(folder);
   if (run !== wanted) return;
   gifs = made;
   postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }),
@@ -269,7 +306,7 @@ function zipGifs() {
 }
 
 function handle(message) {
-  if (message.type === 'load') return load(message.files);
+  if (message.type === 'load') return load(message.batch, message.files);
   if (message.type === 'convert') return convert(message.run, message.switches);
   if (message.type === 'zip') return zipGifs();
   return undefined;
@@ -277,6 +314,7 @@ function handle(message) {
 
 function receive(message) {
   if (message.type === 'convert') wanted = message.run;
+  if (message.type === 'load') wantedBatch = message.batch;
   work = work.then(() => handle(message)).catch((error) => {
     postMessage({ type: 'failed', text: String(error && error.message ? error.message : error) });
   });

@@ -256,6 +256,8 @@ test('under each setting the page writes what the Linux program writes, to the b
     { form: { m: '3', b: '3', c: '5', t: '0' }, switches: ['-m3', '-b3', '-c5', '-t0'] },
     { form: { m: '2', b: '4', c: '5', t: '3', g: true, w: true },
       switches: ['-m2', '-b4', '-c5', '-t3', '-g', '-w'] },
+    // The number the form shows, not the text typed.
+    { form: { m: '1e1' }, switches: ['-m10', '-b0'] },
     { form: { m: '16', c: '2', t: '15', d: true }, switches: ['-m16', '-b0', '-c2', '-t15', '-d'] },
   ];
   await pickFiles(page, icons);
@@ -421,6 +423,34 @@ test('a hostile zip is refused whole, and the rest of the batch converted', asyn
       `${name}.zip: ${refused.join(' | ')}`);
   }
   await screenshot(page, 'hostile');
+  await page.close();
+});
+
+test('a picked file\'s name is the name it has: a backslash is no folder, and no name stops a batch', async () => {
+  const icon = sample('smiley16.ico');
+  const files = { '..\\..\\evil.ico': icon, 'back\\slash.ico': icon, 'good.ico': icon };
+  const page = await openPage();
+  await pickFiles(page, files);
+  const native = nativeRun(files, ['-m1', '-b0']);
+  assert.equal((await items(page)).map((item) => item.text).join(''), native.report.toString());
+  assert.match(await page.$eval('#status', (status) => status.textContent), /3 GIFs written/);
+  await page.close();
+});
+
+test('a pick while the last one is still being read replaces it, and nothing of the old one shows', async () => {
+  const dir = mkdtempSync(join(root, 'superseded-'));
+  const icon = sample('tiles32.ico');
+  const many = Array.from({ length: 3000 }, (_, i) => join(dir, `old${String(i).padStart(5, '0')}.ico`));
+  many.forEach((path) => writeFileSync(path, icon));
+  writeFileSync(join(dir, 'old.txt'), 'not an icon');
+  writeFileSync(join(dir, 'new.ico'), icon);
+  const page = await openPage();
+  const input = await page.$('#files');
+  await input.uploadFile(...many, join(dir, 'old.txt'));
+  await input.uploadFile(join(dir, 'new.ico'));
+  await settled(page);
+  assert.deepEqual((await items(page)).map((item) => item.text), ['new.ico => new.GIF\n']);
+  assert.deepEqual(await notes(page), [], 'no note of the old pick');
   await page.close();
 });
 
