@@ -14,6 +14,8 @@
   const zipButton = $('zip');
   const reportLink = $('report');
   const commandLine = $('command');
+  const filter = $('filter');
+  const folderInput = $('folder');
   // A preview is drawn at least this many pixels wide.
   const kPreviewSize = 64;
 
@@ -125,6 +127,7 @@
     downloads.hidden = true;
     gifCount = 0;
     errorCount = 0;
+    showCounts();
     progress.value = 0;
     results.setAttribute('aria-busy', 'true');
     performance.mark('korvane-run-start');
@@ -163,9 +166,17 @@
     return image;
   }
 
+  function showCounts() {
+    $('count-all').textContent = String(gifCount + errorCount);
+    $('count-gifs').textContent = String(gifCount);
+    $('count-errors').textContent = String(errorCount);
+    filter.hidden = gifCount + errorCount === 0;
+  }
+
   function item(result) {
     const li = document.createElement('li');
     li.append(reportText(result));
+    li.dataset.outcome = result.gif === undefined ? 'error' : 'gif';
     if (result.gif === undefined) {
       ++errorCount;
       return li;
@@ -229,6 +240,7 @@
       const items = document.createDocumentFragment();
       data.results.forEach((result) => items.append(item(result)));
       list.append(items);
+      showCounts();
       progress.max = data.total;
       progress.value = data.done;
       say(`Converted ${data.done} of ${data.total}…`);
@@ -256,12 +268,25 @@
   }));
   for (const input of [$('files'), $('folder')]) {
     input.addEventListener('change', () => {
+      if (input === folderInput) {
+        const chosen = [...input.files];
+        const name = chosen.length > 0 ? chosen[0].webkitRelativePath.split('/')[0] : '';
+        $('folder-chosen').textContent = chosen.length > 0
+          ? `${name}: ${chosen.length} file${chosen.length === 1 ? '' : 's'}` : 'No folder chosen';
+      }
       startBatch(picked(input));
       input.value = '';
     });
   }
 
   form.addEventListener('change', convert);
+  filter.addEventListener('change', () => {
+    const shown = filter.querySelector('input:checked').value;
+    list.classList.toggle('only-gifs', shown === 'gifs');
+    list.classList.toggle('only-errors', shown === 'errors');
+  });
+  $('folder-button').addEventListener('click', () => folderInput.click());
+
   form.addEventListener('input', showCommand);
   form.addEventListener('change', showCommand);
   form.addEventListener('submit', (event) => {

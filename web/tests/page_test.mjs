@@ -390,6 +390,21 @@ test('a picked zip is opened as a folder: its paths kept, names in code page 437
   await page.close();
 });
 
+test('the filter shows every icon, the GIFs or those not converted, with their counts', async () => {
+  const page = await openPage();
+  await pickFiles(page, { 'a.ico': sample('smiley16.ico'), 'b.ico': sample('tiles32.ico'), 'bad.ico': strToU8('no') });
+  const counts = () => page.$$eval('#filter label', (all) => all.map((label) => label.textContent));
+  assert.deepEqual(await counts(), ['every icon (3)', 'GIFs (2)', 'not converted (1)']);
+  const visible = () => page.$$eval('#list li', (all) => all.filter((li) => li.offsetParent !== null)
+    .map((li) => li.querySelector('pre').textContent.split(' ')[0]));
+  for (const [id, shown] of [['show-gifs', ['a.ico', 'b.ico']], ['show-errors', ['bad.ico']],
+    ['show-all', ['a.ico', 'b.ico', 'bad.ico']]]) {
+    await page.click(`#${id}`);
+    assert.deepEqual(await visible(), shown, id);
+  }
+  await page.close();
+});
+
 test('a hostile zip is refused whole, and the rest of the batch converted', async () => {
   const icon = sample('smiley16.ico');
   const zeros = new Uint8Array(32 << 20);
@@ -564,9 +579,12 @@ test('served by a web server it works the same and asks it for nothing more', as
 
 test('at a phone\'s width it fits, and the keyboard reaches every control', async () => {
   const page = await openPage(pageUrl, { width: 360, height: 740, isMobile: true, hasTouch: true });
+  // Names of 255 bytes whose first 8 characters collide: the second GIF has a 255-byte name.
   await pickFiles(page, {
     'a-rather-long-icon-name-that-needs-wrapping-on-a-small-screen.ico': sample('rings64.ico'),
     'smile.ico': sample('smiley16.ico'),
+    [`${'z'.repeat(251)}.ico`]: sample('smiley16.ico'),
+    [`${'z'.repeat(250)}y.ico`]: sample('tiles32.ico'),
   });
   const width = await page.evaluate(() => document.documentElement.scrollWidth);
   const wide = await page.evaluate(() => [...document.querySelectorAll('body *')]
@@ -575,16 +593,18 @@ test('at a phone\'s width it fits, and the keyboard reaches every control', asyn
   assert.ok(width <= 360, `the page is ${width} pixels wide: ${wide.join(' ')}`);
   await screenshot(page, 'phone');
   const reached = [];
-  for (let i = 0; i < 16; ++i) {
+  for (let i = 0; i < 24; ++i) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => document.activeElement.id ||
       document.activeElement.getAttribute('download')));
   }
-  for (const id of ['files', 'folder', 'm', 'b', 'c', 't', 'd', 'zip', 'report', 'smile.GIF']) {
+  for (const id of ['files', 'folder-button', 'm', 'b', 'c', 't', 'd', 'g', 'w', 'show-all', 'zip',
+    'report', 'smile.GIF']) {
     assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
   }
   const labels = await page.$$eval('label[for]', (all) => all.map((label) => label.htmlFor));
-  assert.deepEqual(labels.sort(), ['b', 'c', 'd', 'files', 'folder', 'g', 'm', 't', 'w']);
+  assert.deepEqual(labels.sort(), ['b', 'c', 'd', 'files', 'folder', 'g', 'm', 'show-all', 'show-errors',
+    'show-gifs', 't', 'w']);
   await page.close();
 });
 
