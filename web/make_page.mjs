@@ -28,6 +28,7 @@ const worker = inline([
   read(glue),
   `const korvaneWasm = '${wasm.toString('base64')}';`,
   read(join(web, 'cp437.js')),
+  read(join(web, 'zip_names.js')),
   read(join(web, 'worker.js')),
 ].join('\n'), 'the worker');
 const script = inline(read(join(web, 'page.js')), 'the page script');

@@ -3,7 +3,8 @@
 // system, holding only that batch's icons, so that no earlier run's files can meet its rules.
 'use strict';
 
-// Unpacked icons from one zip archive may come to at most this many bytes.
+// The icons unpacked from one batch's zip archives, all together, may come to at most this many
+// bytes.
 const kUnpackedLimit = 512 * 1024 * 1024;
 // How often a run reports its progress, in milliseconds.
 const kProgressInterval = 50;
@@ -78,29 +79,48 @@ function entryProblem(name) {
 }
 
 // The icons of one zip archive, placed where the archive is, with their paths; refused whole,
-// with a note, when any entry's name could escape or repeat, or it would unpack too far.
-function unzipIcons(where, bytes, add, note) {
+// with a note, when any entry's name could escape or repeat, or the batch's archives would
+// unpack too far together. An encrypted entry is left out with a note; a zip inside the zip is
+// opened the same way, one level deep.
+function unzipIcons(where, bytes, add, note, budget, depth = 0) {
   const folder = where.includes('/') ? where.slice(0, where.lastIndexOf('/') + 1) : '';
+  const entries = zipEntries(bytes);
   const seen = new Set();
-  let unpacked = 0;
+  const named = new Map();  // fflate's name of each entry taken, and ours
+  const inner = [];
+  let unpacked = 0;  // this archive's, which counts for the batch once it is taken
+  let index = 0;
   let problem = '';
   let culprit = '';
   let files;
   try {
     files = fflate.unzipSync(bytes, {
-      filenameDecoder: cp437Text,
+      filenameDecoder: (raw) => entryName(raw, 0),
       filter(entry) {
-        const name = entry.name.replace(/\\/g, '/');
+        const listed = entries[index++];
+        const name = (listed ? listed.name : entry.name).replace(/\\/g, '/');
         if (problem || name.endsWith('/')) return false;
-        problem = entryProblem(name) || (seen.has(name) ? 'two entries of one name' : '');
+        problem = entryProblem(name) ||
+          (seen.has(name) || named.has(entry.name) ? 'two entries of one name' : '');
         culprit = name;
         seen.add(name);
-        if (problem || !/\.ico$/i.test(name)) return false;
+        const zip = /\.zip$/i.test(name);
+        if (problem || (!zip && !/\.ico$/i.test(name))) return false;
+        if (listed && listed.encrypted) {
+          note(folder + name, 'left out: it is encrypted');
+          return false;
+        }
+        if (zip && depth > 0) {
+          note(folder + name, 'left out: a zip inside a zip inside a zip is not opened');
+          return false;
+        }
         unpacked += Math.max(entry.size, entry.originalSize);
-        if (unpacked > kUnpackedLimit) {
-          problem = 'icons that unpack to more than 512 MB';
+        if (budget.unpacked + unpacked > kUnpackedLimit) {
+          problem = 'icons that unpack, with the batch\'s other archives, to more than 512 MB';
           culprit = '';
         }
+        named.set(entry.name, name);
+        if (zip) inner.push(name);
         return !problem;
       },
     });
@@ -112,7 +132,13 @@ function unzipIcons(where, bytes, add, note) {
     note(where, `refused: it holds ${problem}`, culprit);
     return;
   }
-  for (const name of Object.keys(files)) add(folder + name.replace(/\\/g, '/'), files[name]);
+  budget.unpacked += unpacked;
+  for (const [key, name] of named) {
+    if (!inner.includes(name)) add(folder + name, files[key]);
+  }
+  for (const [key, name] of named) {
+    if (inner.includes(name)) unzipIcons(folder + name, files[key], add, note, budget, depth + 1);
+  }
 }
 
 // Reads what one pick or drop brought into the batch: its icons, those inside its zip
@@ -123,6 +149,8 @@ async function load(batch, picked) {
   const paths = new Set();
   const folders = new Set();
   const loaded = [];
+  // What the batch's archives unpack to, all of them together.
+  const budget = { unpacked: 0 };
   let others = 0;
   const add = (path, bytes) => {
     const parents = path.split('/').slice(0, -1).map((part, i, all) => all.slice(0, i + 1).join('/'));
@@ -148,7 +176,7 @@ async function load(batch, picked) {
       continue;
     }
     if (batch !== wantedBatch) return;
-    if (zip) unzipIcons(path, bytes, add, note);
+    if (zip) unzipIcons(path, bytes, add, note, budget);
     else add(path, bytes);
   }
   if (others > 0) {

@@ -405,6 +405,73 @@ test('the filter shows every icon, the GIFs or those not converted, with their c
   await page.close();
 });
 
+// The zip with the flags of the named entry's local and central headers changed by change.
+function reflagged(zip, from, change) {
+  const name = Buffer.from(from);
+  for (let at = zip.indexOf(name); at >= 0; at = zip.indexOf(name, at + 1)) {
+    const header = zip.readUInt32LE(at - 30) === 0x04034b50 ? at - 30 : at - 46;
+    const flags = header + (zip.readUInt32LE(header) === 0x04034b50 ? 6 : 8);
+    zip.writeUInt16LE(change(zip.readUInt16LE(flags)), flags);
+  }
+  return zip;
+}
+
+function crc32(bytes) {
+  let crc = 0xFFFFFFFF;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320 ^ (crc >>> 1) : crc >>> 1;
+  }
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+}
+
+// A Unicode Path extra field (0x7075) naming path, for an entry whose own name is named.
+function unicodePathField(named, path, crc = crc32(Buffer.from(named))) {
+  const field = Buffer.alloc(5);
+  field[0] = 1;
+  field.writeUInt32LE(crc, 1);
+  return new Uint8Array(Buffer.concat([field, Buffer.from(path)]));
+}
+
+test('zips as people make them: UTF-8 names without the flag, Unicode Path fields, encrypted and nested entries', async () => {
+  const icon = sample('smiley16.ico');
+  // Debian's Info-ZIP zip writes UTF-8 names and sets no flag for them.
+  const dir = mkdtempSync(join(root, 'zip-'));
+  place(dir, { 'ic\u00f4nes/\u00e9t\u00e9.ico': icon });
+  spawnSync('zip', ['-q', '-r', 'info.zip', 'ic\u00f4nes'], { cwd: dir });
+  const info = readFileSync(join(dir, 'info.zip'));
+  const unicode = Buffer.from(zipSync({
+    'cafX.ico': [icon, { extra: { 0x7075: unicodePathField('cafX.ico', 'caf\u00e9.ico') } }],
+    'wrong.ico': [icon, { extra: { 0x7075: unicodePathField('wrong.ico', 'other.ico', 1234) } }],
+  }));
+  const locked = reflagged(Buffer.from(zipSync({ 'open.ico': icon, 'locked.ico': icon }, { level: 0 })),
+    'locked.ico', (flags) => flags | 1);
+  const nested = zipSync({ 'outer.ico': icon, 'inner.zip': zipSync({ 'deep.ico': icon, 'deeper.zip': zipSync({ 'x.ico': icon }) }) });
+  const page = await openPage();
+  await pickFiles(page, { 'info.zip': info, 'unicode.zip': unicode, 'locked.zip': locked, 'nested.zip': nested });
+  const icons = {
+    'ic\u00f4nes/\u00e9t\u00e9.ico': icon, 'caf\u00e9.ico': icon, 'wrong.ico': icon, 'open.ico': icon,
+    'outer.ico': icon, 'deep.ico': icon,
+  };
+  await assertSameAsNative(page, nativeRun(icons, ['-m1', '-b0']), 'zips as people make them');
+  const said = await notes(page);
+  assert.ok(said.some((text) => text.startsWith('locked.ico') && text.includes('encrypted')), said.join(' | '));
+  assert.ok(said.some((text) => text.startsWith('deeper.zip') && text.includes('zip inside a zip')), said.join(' | '));
+  await page.close();
+});
+
+test('the batch\'s archives share one cap on what they unpack', async () => {
+  const zeros = new Uint8Array(32 << 20);
+  const half = {};
+  for (let i = 0; i < 9; ++i) half[`h${i}.ico`] = [zeros, { level: 1 }];
+  const page = await openPage();
+  await pickFiles(page, { 'first.zip': zipSync(half), 'second.zip': zipSync(half), 'good.ico': sample('tiles32.ico') });
+  const said = await notes(page);
+  assert.ok(said.some((text) => text.startsWith('second.zip') && text.includes('more than 512 MB')), said.join(' | '));
+  assert.ok(!said.some((text) => text.startsWith('first.zip')), said.join(' | '));
+  await page.close();
+});
+
 test('a hostile zip is refused whole, and the rest of the batch converted', async () => {
   const icon = sample('smiley16.ico');
   const zeros = new Uint8Array(32 << 20);
