@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The manual page renders without a warning and documents every switch of the usage screen.
+# The manual page renders without a warning, as the Linux manual and as the Windows one, and
+# documents every switch of the usage screen.
 # usage: manual_test.sh MANUAL PROGRAM
 set -euo pipefail
 manual=$1 program=$2
 failed=0
 
-warnings=$(groff -ww -z -man "$manual" 2>&1)
+warnings=$(groff -ww -z -man "$manual" 2>&1; groff -ww -z -man -rW1 "$manual" 2>&1)
 [ -z "$warnings" ] || { echo "groff warns: $warnings"; failed=1; }
 warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "man warns: $warnings"; failed=1; }
