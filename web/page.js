@@ -152,18 +152,40 @@
     return pre;
   }
 
-  function preview(result, name) {
+  // Pictures are drawn only when they come near the view: their blob: URLs are made then.
+  const unseen = new WeakMap();
+  const nearView = new IntersectionObserver((entries) => {
+    for (const { target, isIntersecting } of entries) {
+      if (!isIntersecting || !unseen.has(target)) continue;
+      target.src = blobUrl(unseen.get(target));
+      unseen.delete(target);
+      nearView.unobserve(target);
+    }
+  }, { rootMargin: '400px' });
+
+  function picture(blob, width, height, alt, kind) {
     const image = new Image();
-    image.src = result.url;
-    const width = result.bytes[6] | (result.bytes[7] << 8);
-    const height = result.bytes[8] | (result.bytes[9] << 8);
     const scale = Math.max(1, Math.ceil(kPreviewSize / Math.max(width, height, 1)));
     image.width = width * scale;
     image.height = height * scale;
-    image.alt = `Preview of ${name}`;
+    image.alt = alt;
+    image.className = kind;
     image.decoding = 'async';
-    image.loading = 'lazy';
+    unseen.set(image, blob);
+    nearView.observe(image);
     return image;
+  }
+
+  // The GIF's preview, and beside it the icon as the browser draws it, at the same size.
+  function previews(result, name) {
+    const width = result.bytes[6] | (result.bytes[7] << 8);
+    const height = result.bytes[8] | (result.bytes[9] << 8);
+    const gif = picture(new Blob([result.bytes], { type: 'image/gif' }), width, height,
+      `Preview of ${name}`, 'gif');
+    if (!result.icon) return [gif];
+    const icon = picture(new Blob([result.icon], { type: 'image/x-icon' }), width, height,
+      `The icon ${result.path.slice(result.path.lastIndexOf('/') + 1)}`, 'icon');
+    return [icon, gif];
   }
 
   function showCounts() {
@@ -188,7 +210,7 @@
     result.url = blobUrl(new Blob([result.bytes], { type: 'image/gif' }));
     link.href = result.url;
     link.append('Save ', isolated(name));
-    li.append(preview(result, name), link);
+    li.append(...previews(result, name), link);
     return li;
   }
 

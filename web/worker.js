@@ -300,6 +300,7 @@ async function convertPlaced(run, switches, unplaced, start) {
         const gif = part(0);
         result.gif = gif;
         result.bytes = FS.readFile(gif);
+        result.icon = icons[i].bytes;
         made.push({ path: gif, bytes: result.bytes });
       }
     } catch (error) {

@@ -390,6 +390,18 @@ test('a picked zip is opened as a folder: its paths kept, names in code page 437
   await page.close();
 });
 
+test('each GIF shows beside its icon, both drawn once they come into view', async () => {
+  const page = await openPage();
+  await pickFiles(page, { 'a.ico': sample('rings64.ico'), 'bad.ico': strToU8('no') });
+  await page.$eval('#list', (list) => list.scrollIntoView());
+  await page.waitForFunction(() => [...document.querySelectorAll('#list img')].every((image) => image.complete && image.src));
+  const drawn = await page.$$eval('#list img', (all) => all.map((image) => ({
+    kind: image.className, width: image.naturalWidth, alt: image.alt })));
+  assert.deepEqual(drawn, [{ kind: 'icon', width: 64, alt: 'The icon a.ico' },
+    { kind: 'gif', width: 64, alt: 'Preview of a.GIF' }]);
+  await page.close();
+});
+
 test('the filter shows every icon, the GIFs or those not converted, with their counts', async () => {
   const page = await openPage();
   await pickFiles(page, { 'a.ico': sample('smiley16.ico'), 'b.ico': sample('tiles32.ico'), 'bad.ico': strToU8('no') });
@@ -553,7 +565,8 @@ test('names are text on the page, and names like switches are icons', async () =
   const sorted = [...names].sort(byteOrder);
   assert.deepEqual(shown.map((item) => item.first), sorted, 'each name isolated first in its line');
   for (const item of shown) assert.deepEqual(item.children, ['BDI', 'BDI'], item.text);
-  assert.equal(await page.$$eval('#list img', (all) => all.length), names.length, 'only the previews');
+  assert.equal(await page.$$eval('#list img.gif', (all) => all.length), names.length, 'a preview each');
+  assert.equal(await page.$$eval('#list img.icon', (all) => all.length), names.length, 'an icon each');
   assert.deepEqual(dialogs, []);
   // Each is an icon: the same GIF as the Linux program makes of it named with ./ first.
   const native = nativeRun(files, ['-m1', '-b0'], sorted.map((name) => `./${name}`));
