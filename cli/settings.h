@@ -14,6 +14,7 @@ struct Settings {
   bool dump_palette = false;
   bool transparent_gif = false;  // GIF89a, the icon's mask as a transparent colour
   bool whole_names = false;      // the GIF takes the icon's whole base name, not its first 8
+  bool all_images = false;       // every 16-colour image of a file, each to a GIF of its own
 };
 
 // Parses a switch value the way atoi does, keeping the low 16 bits of the number.

@@ -24,7 +24,8 @@ struct Switch {
   // As the usage screen shows it. The screen is the program's own 13 lines, which every run
   // shows: a switch added since has none there (nullptr).
   const char *usage_line;
-  const char *label;  // what it does in plain words, for the page's form
+  const char *label;        // what it does in plain words, for the page's form
+  bool page_lacks = false;  // the page does not offer it yet
 };
 
 inline constexpr Switch kSwitches[] = {
@@ -48,6 +49,8 @@ inline constexpr Switch kSwitches[] = {
      "Transparent background (GIF89a): the icon's mask as a transparent colour"},
     {'w', SwitchKind::kFlag, nullptr, &Settings::whole_names, 0, 0, nullptr,
      "Whole names: each GIF takes its icon's whole name, not its first 8 characters"},
+    {'a', SwitchKind::kFlag, nullptr, &Settings::all_images, 0, 0, nullptr,
+     "Every 16-colour image of each icon, each to a GIF of its own", true},
 };
 
 constexpr char lower_case(char letter) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gif_lib.h>
 
@@ -9,6 +10,7 @@
 #include "convert/gif_errors.h"
 #include "convert/gif_writer.h"
 #include "convert/icon_file.h"
+#include "convert/image_names.h"
 #include "convert/output_file.h"
 #include "convert/shown_name.h"
 #include "icon/icon_reader.h"
@@ -16,8 +18,10 @@
 
 namespace {
 
-void report_icon_error() {
-  print_out(" => [ICO read error - perhaps not \"common\" ICO format?]\n");
+// With -a the line ends with why, in plain words.
+void report_icon_error(const std::string &why = std::string()) {
+  print_out(" => [ICO read error - perhaps not \"common\" ICO format?]%s%s%s\n",
+            why.empty() ? "" : " (", why.c_str(), why.empty() ? "" : ")");
 }
 
 void report_gif_failure(int code) {
@@ -36,9 +40,10 @@ void dump_palette(const IconImage &image) {
   }
 }
 
-Outcome report(GifOutcome outcome, int code, const std::string &gif_name, IconReport *said) {
+Outcome report(GifOutcome outcome, int code, const std::string &gif_name, const std::string &why,
+               IconReport *said) {
   if (outcome == GifOutcome::kIconError) {
-    report_icon_error();
+    report_icon_error(why);
     return Outcome::kIconError;
   }
   if (outcome == GifOutcome::kGifError) {
@@ -75,11 +80,32 @@ Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &im
     outcome = GifOutcome::kGifError;
     code = E_GIF_ERR_CLOSE_FAILED;
   }
-  return report(outcome, code, gif_name, said);
+  const std::string why = settings.all_images && outcome == GifOutcome::kIconError
+                              ? rows_reason(image, icon->rows_size)
+                              : std::string();
+  return report(outcome, code, gif_name, why, said);
+}
+
+// One image's GIF, under the icon's name with the image's ending, and the rest of its line.
+Outcome convert_image(const Settings &settings, const IconFile &file, const char *name,
+                      IconStream *icon, const IconImage &image, const std::string &ending,
+                      IconReport *said) {
+  std::string gif_name;
+  OpenedFile output;
+  if (!create_gif(name, file, settings.whole_names, ending, &gif_name, &output)) {
+    report_gif_failure(E_GIF_ERR_OPEN_FAILED);
+    return Outcome::kGifError;
+  }
+  return write_gif_file(&output, icon, image, settings, gif_name, said);
+}
+
+void start_line(const Settings &settings, const IconReport &said) {
+  print_out("%s%s", said.shown_icon.c_str(), settings.dump_palette ? ":\n" : "");
 }
 
 Outcome convert_open_icon(const Settings &settings, const IconFile &file, const char *name,
                           IconReport *said) {
+  start_line(settings, *said);
   IconStream icon;
   icon.bytes = file_source(&file.file);
   IconImage image;
@@ -87,13 +113,55 @@ Outcome convert_open_icon(const Settings &settings, const IconFile &file, const 
     report_icon_error();
     return Outcome::kIconError;
   }
-  std::string gif_name;
-  OpenedFile output;
-  if (!create_gif(name, file, settings.whole_names, &gif_name, &output)) {
-    report_gif_failure(E_GIF_ERR_OPEN_FAILED);
-    return Outcome::kGifError;
+  return convert_image(settings, file, name, &icon, image, std::string(), said);
+}
+
+// The line of a file that -a converts nothing of, with why.
+Outcome refuse_file(const Settings &settings, const IconReport &said, const std::string &why) {
+  start_line(settings, said);
+  report_icon_error(why);
+  return Outcome::kIconError;
+}
+
+std::string file_start_reason(IconStream *icon) {
+  uint8_t start[24];
+  const size_t got = icon->bytes.read(icon->bytes.holder, 0, start, sizeof start);
+  return not_an_icon_reason(start, got);
+}
+
+// -a: every 16-colour image of the directory, in its order, each to a GIF and a line of its own.
+// The outcome is the last image's.
+Outcome convert_all_images(const Settings &settings, const IconFile &file, const char *name,
+                           IconReport *said) {
+  IconStream icon;
+  icon.bytes = file_source(&file.file);
+  int count = 0;
+  if (!read_image_count(&icon, &count)) {
+    return refuse_file(settings, *said, file_start_reason(&icon));
   }
-  return write_gif_file(&output, &icon, image, settings, gif_name, said);
+  std::vector<FoundImage> found;
+  ImageList list;
+  for (int i = 0; i < count; ++i) {
+    FoundImage image;
+    ImageEntry entry;
+    image.index = i;
+    if (read_image(&icon, i, &image.image, &entry)) {
+      found.push_back(image);
+    }
+    list_image(entry, &list);
+  }
+  if (found.empty()) {
+    return refuse_file(settings, *said, images_reason(list));
+  }
+  const std::vector<std::string> endings = image_endings(found);
+  Outcome outcome = Outcome::kSkipped;
+  for (size_t i = 0; i < found.size(); ++i) {
+    start_line(settings, *said);
+    IconStream rows;
+    rows.bytes = icon.bytes;
+    outcome = convert_image(settings, file, name, &rows, found[i].image, endings[i], said);
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -108,7 +176,7 @@ void convert_icon(const Settings &settings, const char *name, IconReport *report
   }
   std::string storage;
   said->shown_icon = shown_name(name, &storage);
-  print_out("%s%s", said->shown_icon.c_str(), settings.dump_palette ? ":\n" : "");
-  said->outcome = convert_open_icon(settings, file, name, said);
+  said->outcome = settings.all_images ? convert_all_images(settings, file, name, said)
+                                      : convert_open_icon(settings, file, name, said);
   close_icon_file(&file);
 }

@@ -48,8 +48,8 @@ bool open_gif(const char *name, const IconFile &icon, OpenedFile *output, bool *
 
 // The short name, or the whole base name when the short one is another icon's GIF.
 bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
-                std::string *gif_name, OpenedFile *output) {
-  *gif_name = output_name(icon_name, whole_names ? kWholeBaseName : kShortBaseName);
+                const std::string &ending, std::string *gif_name, OpenedFile *output) {
+  *gif_name = output_name(icon_name, whole_names ? kWholeBaseName : kShortBaseName, ending);
   // The GIF's name keeps the icon's folder part as it stands, which is what the folder was
   // opened from; a name that did not would be looked up in the wrong place.
   const size_t folder_part = icon.folder.name_start;
@@ -63,7 +63,7 @@ bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
   if (!taken || whole_names) {
     return false;
   }
-  std::string whole = output_name(icon_name, kWholeBaseName);
+  std::string whole = output_name(icon_name, kWholeBaseName, ending);
   if (whole == *gif_name) {
     return false;
   }

@@ -12,7 +12,8 @@
 // under the short one; with whole_names, the whole base name at once, and no other. A name that is
 // not a regular file, a symbolic link, the icon itself, a file that holds an icon, or a GIF of
 // another icon of this run is refused untouched. On success *gif_name is the name used.
+// ending goes after the base name, before ".GIF" (an image's, with -a).
 bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
-                std::string *gif_name, OpenedFile *output);
+                const std::string &ending, std::string *gif_name, OpenedFile *output);
 
 #endif

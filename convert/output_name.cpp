@@ -33,7 +33,7 @@ std::string_view without_leading_spaces(std::string_view name) {
 
 }  // namespace
 
-std::string output_name(const char *input, size_t base_characters) {
+std::string output_name(const char *input, size_t base_characters, const std::string &ending) {
   std::string_view name = without_leading_spaces(input);
   size_t drive = name.size() >= 2 && name[1] == ':' ? 2 : 0;
   size_t separator = name.find_last_of("/\\");
@@ -43,6 +43,7 @@ std::string output_name(const char *input, size_t base_characters) {
   std::string_view base = final_component.substr(0, final_component.rfind('.'));
   std::string result(name.substr(0, final_start));
   result += first_characters(base, base_characters);
+  result += ending;
   result += ".GIF";
   return result;
 }

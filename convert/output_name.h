@@ -12,7 +12,8 @@ constexpr size_t kShortBaseName = 8;
 constexpr size_t kWholeBaseName = SIZE_MAX;
 
 // The GIF's name for an icon: same drive and directory, the base name cut to base_characters,
-// the extension replaced by ".GIF".
-std::string output_name(const char *input, size_t base_characters);
+// then ending (an image's, with -a), the extension replaced by ".GIF".
+std::string output_name(const char *input, size_t base_characters,
+                        const std::string &ending = std::string());
 
 #endif

@@ -34,11 +34,21 @@ void put_colours(const PixelMap &map, const uint8_t *colour, int bytes, uint8_t 
   }
 }
 
-// Most mask bytes are 0 (nothing transparent there) and cost one test each.
-void put_transparency(const PixelMap &map, const uint8_t *mask, int bytes, uint8_t *line) {
+// The last pixel of an odd width: the high half of its byte.
+void put_last_colour(const PixelMap &map, const uint8_t *colour, int width, uint8_t *line) {
   const size_t m = map.magnification;
+  const auto x = static_cast<size_t>(width - 1);
+  std::memset(line + x * m, map.pair[colour[x / 2]][0], m);
+}
+
+// Most mask bytes are 0 (nothing transparent there) and cost one test each. The last byte of
+// a width that is no multiple of 8 holds only its first width % 8 bits.
+void put_transparency(const PixelMap &map, const uint8_t *mask, int width, uint8_t *line) {
+  const size_t m = map.magnification;
+  const int bytes = (width + 7) / 8;
   for (int i = 0; i < bytes; ++i) {
-    for (int bit = 0; mask[i] != 0 && bit < 8; ++bit) {
+    const int bits = i == bytes - 1 && width % 8 != 0 ? width % 8 : 8;
+    for (int bit = 0; mask[i] != 0 && bit < bits; ++bit) {
       if ((mask[i] & (0x80 >> bit)) != 0) {
         std::memset(line + (8 * static_cast<size_t>(i) + static_cast<size_t>(bit)) * m,
                     map.transparent, m);
@@ -52,7 +62,10 @@ void put_transparency(const PixelMap &map, const uint8_t *mask, int bytes, uint8
 void map_row(const PixelMap &map, const uint8_t *colour, const uint8_t *mask, int width,
              uint8_t *line) {
   put_colours(map, colour, width / 2, line);
+  if (width % 2 != 0) {
+    put_last_colour(map, colour, width, line);
+  }
   if (map.transparent != -1) {
-    put_transparency(map, mask, width / 8, line);
+    put_transparency(map, mask, width, line);
   }
 }

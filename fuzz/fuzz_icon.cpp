@@ -16,8 +16,8 @@
 namespace {
 
 // Byte 0: bit 0 transparency, bit 1 colour replacement, bit 2 palette dump, bits 3-4 the
-// magnification, bit 5 a transparent GIF89a. Byte 1: the convert colour (high nibble) and the
-// transparent one (low).
+// magnification, bit 5 a transparent GIF89a, bit 6 every 16-colour image of the directory (-a).
+// Byte 1: the convert colour (high nibble) and the transparent one (low).
 Settings choose(uint8_t flags, uint8_t colours) {
   static const int16_t kMagnifications[] = {1, 2, 7, 16};
   Settings s;
@@ -27,6 +27,7 @@ Settings choose(uint8_t flags, uint8_t colours) {
   s.background = static_cast<int16_t>((colours * 7) & 15);
   s.dump_palette = (flags & 4) != 0;
   s.transparent_gif = (flags & 0x20) != 0;
+  s.all_images = (flags & 0x40) != 0;
   return s;
 }
 
@@ -71,6 +72,49 @@ void check_gif(const std::vector<uint8_t> &bytes, const IconImage &image, const 
   DGifCloseFile(gif, &error);
 }
 
+// -a: every 16-colour image the directory names, each into a GIF of its own; one whose rows
+// are all there must be written whole, of its size. The first 8 images are converted, at most
+// twice their size, so that an input of many 256-pixel images stays quick to run.
+void convert_every_image(const MemoryBytes &bytes, Settings settings) {
+  IconStream directory;
+  directory.bytes = memory_source(&bytes);
+  int count = 0;
+  if (!read_image_count(&directory, &count)) {
+    return;
+  }
+  if (settings.magnification > 2) {
+    settings.magnification = 2;
+  }
+  int converted = 0;
+  for (int i = 0; i < count && converted < 8; ++i) {
+    IconImage image;
+    ImageEntry entry;
+    if (!read_image(&directory, i, &image, &entry)) {
+      continue;
+    }
+    if (image.width < 1 || image.width > kMaxImageSide || image.height < 1 ||
+        image.height > kMaxImageSide) {
+      std::abort();
+    }
+    ++converted;
+    std::vector<uint8_t> written;
+    GifSink sink;
+    sink_to_memory(&written, &sink);
+    int error = 0;
+    GifFileType *gif = open_gif_writer(&sink, &error);
+    if (gif == nullptr) {
+      std::abort();
+    }
+    IconStream icon;
+    icon.bytes = directory.bytes;
+    int code = 0;
+    const GifOutcome outcome = write_gif_image(gif, &sink, &icon, image, settings, &code);
+    if (outcome == GifOutcome::kWritten) {
+      check_gif(written, image, settings);
+    }
+  }
+}
+
 }  // namespace
 
 // NOLINTNEXTLINE(readability-identifier-naming): libFuzzer calls it by this name
@@ -80,6 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   const Settings settings = choose(data[0], data[1]);
   const MemoryBytes bytes = {data + 2, size - 2};
+  if (settings.all_images) {
+    convert_every_image(bytes, settings);
+    return 0;
+  }
   IconStream icon;
   icon.bytes = memory_source(&bytes);
   IconImage image;

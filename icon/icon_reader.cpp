@@ -25,7 +25,15 @@
 //  32  ...  colours used, important colours: not looked at
 //
 // Then 16 palette entries of blue, green, red, unused; then H colour rows of W/2 bytes and
-// H mask rows of W/8 bytes padded to 4, each set of rows bottom row first.
+// H mask rows of W/8 bytes, each row padded to a multiple of 4 bytes and each set of rows
+// bottom row first.
+//
+// With -a every entry of the directory is read, 16 bytes each from position 6:
+//   0  u8   width             0 means 256
+//   1  u8   height            0 means 256
+//   2  ...  colour count, reserved, planes, bits per pixel: not looked at
+//   8  u32  image size        not looked at
+//  12  u32  image position    where the bitmap header (or a PNG image) starts
 
 namespace {
 
@@ -101,9 +109,10 @@ void set_palette(const uint8_t *entries, IconImage *image) {
 
 void set_row_layout(uint64_t palette_end, IconImage *image) {
   image->palette_end = palette_end;
-  image->colour_row_length = image->width / 2;
-  image->mask_row_length = image->width / 8;
-  image->mask_row_stride = (image->mask_row_length + 3) / 4 * 4;
+  image->colour_row_length = (image->width + 1) / 2;
+  image->colour_row_stride = (image->width * 4 + 31) / 32 * 4;
+  image->mask_row_length = (image->width + 7) / 8;
+  image->mask_row_stride = (image->width + 31) / 32 * 4;
 }
 
 size_t read_source(const ByteSource &bytes, uint64_t position, uint8_t *buffer, size_t size) {
@@ -123,20 +132,55 @@ const uint8_t *find_bitmap(const ByteSource &bytes, const uint8_t *start, size_t
   return elsewhere;
 }
 
-// All the rows, from the first colour row to the end of the top row's mask bits.
-size_t row_area_size(const IconImage &image) {
-  const auto rows = static_cast<size_t>(image.height);
-  return static_cast<size_t>(image.colour_row_length) * rows +
-         static_cast<size_t>(image.mask_row_stride) * (rows - 1) +
-         static_cast<size_t>(image.mask_row_length);
-}
-
 // Copies size bytes from offset of the row area; false when the file ends before them.
 bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out) {
   if (offset + size > icon.rows_size) {
     return false;
   }
-  std::memcpy(out, icon.rows + offset, size);
+  std::memcpy(out, icon.rows.data() + offset, size);
+  return true;
+}
+
+// The side a directory byte gives, and the smaller of it and the bitmap header's.
+int entry_side(uint8_t byte) {
+  return byte == 0 ? kMaxImageSide : byte;
+}
+
+int32_t smaller(int32_t entry, int32_t bitmap) {
+  return bitmap < entry ? bitmap : entry;
+}
+
+bool is_png(const uint8_t *bytes, size_t size) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return size >= sizeof kSignature && std::memcmp(bytes, kSignature, sizeof kSignature) == 0;
+}
+
+// Sorts an entry's image into its kind and, for a 16-colour one, fills the image.
+bool classify_image(const uint8_t *bitmap, size_t got, uint64_t position, ImageEntry *entry,
+                    IconImage *image) {
+  if (is_png(bitmap, got)) {
+    entry->kind = ImageKind::kPng;
+    return false;
+  }
+  if (got < kBitmapHeaderSize || u32_at(bitmap) != kBitmapHeaderSize) {
+    entry->kind = ImageKind::kUnreadable;
+    return false;
+  }
+  entry->kind = ImageKind::kOtherBitmap;
+  entry->bits = u16_at(bitmap + 14);
+  const int32_t width = smaller(entry->width, s32_at(bitmap + 4));
+  const int32_t height = smaller(entry->height, s32_at(bitmap + 8));
+  if (u16_at(bitmap + 12) != 1 || entry->bits != 4 || u32_at(bitmap + 16) != 0 || width < 1 ||
+      height < 1 || got < kBitmapAndPalette) {
+    return false;
+  }
+  entry->kind = ImageKind::kSixteenColours;
+  IconImage found;
+  found.width = static_cast<int16_t>(width);
+  found.height = static_cast<int16_t>(height);
+  set_palette(bitmap + kBitmapHeaderSize, &found);
+  set_row_layout(position + kBitmapAndPalette, &found);
+  *image = found;
   return true;
 }
 
@@ -190,17 +234,52 @@ bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_
     return false;
   }
   if (!icon->rows_read) {
-    icon->rows_size = read_source(icon->bytes, image.palette_end, icon->rows, row_area_size(image));
+    icon->rows.resize(row_area_size(image));
+    icon->rows_size =
+        read_source(icon->bytes, image.palette_end, icon->rows.data(), icon->rows.size());
     icon->rows_read = true;
   }
   size_t rows_below = static_cast<size_t>(image.height - 1 - row);
   size_t colour_rows =
-      static_cast<size_t>(image.colour_row_length) * static_cast<size_t>(image.height);
+      static_cast<size_t>(image.colour_row_stride) * static_cast<size_t>(image.height);
   if (with_mask &&
       !copy_rows(*icon, colour_rows + static_cast<size_t>(image.mask_row_stride) * rows_below,
                  static_cast<size_t>(image.mask_row_length), mask)) {
     return false;
   }
-  return copy_rows(*icon, static_cast<size_t>(image.colour_row_length) * rows_below,
+  return copy_rows(*icon, static_cast<size_t>(image.colour_row_stride) * rows_below,
                    static_cast<size_t>(image.colour_row_length), colour);
+}
+
+size_t row_area_size(const IconImage &image) {
+  const auto rows = static_cast<size_t>(image.height);
+  return static_cast<size_t>(image.colour_row_stride) * rows +
+         static_cast<size_t>(image.mask_row_stride) * (rows - 1) +
+         static_cast<size_t>(image.mask_row_length);
+}
+
+bool read_image_count(IconStream *icon, int *count) {
+  uint8_t header[6];
+  if (read_source(icon->bytes, 0, header, sizeof header) != sizeof header ||
+      !is_icon_start(header)) {
+    return false;
+  }
+  *count = u16_at(header + 4);
+  return true;
+}
+
+bool read_image(IconStream *icon, int index, IconImage *image, ImageEntry *entry) {
+  *entry = ImageEntry{};
+  uint8_t directory[16];
+  const uint64_t at = 6 + uint64_t{16} * static_cast<uint64_t>(index);
+  if (index < 0 || read_source(icon->bytes, at, directory, sizeof directory) != sizeof directory) {
+    return false;
+  }
+  entry->width = entry_side(directory[0]);
+  entry->height = entry_side(directory[1]);
+  const uint32_t position = u32_at(directory + 12);
+  uint8_t bitmap[kBitmapAndPalette];
+  const size_t got = read_source(icon->bytes, position, bitmap, sizeof bitmap);
+  icon->rows_read = false;
+  return classify_image(bitmap, got, position, entry, image);
 }

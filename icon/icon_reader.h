@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct Rgb {
   uint8_t red;
@@ -12,22 +13,23 @@ struct Rgb {
 };
 
 constexpr int kPaletteSize = 16;
-// One row of the widest icon, 64 pixels: 4 bits of colour or 1 bit of mask each.
-constexpr size_t kColourRowBytes = 32;
-constexpr size_t kMaskRowBytes = 8;
+// The widest and highest image of an icon: 256 pixels (a directory byte of 0).
+constexpr int kMaxImageSide = 256;
+// One row of the widest image: 4 bits of colour or 1 bit of mask each.
+constexpr size_t kColourRowBytes = kMaxImageSide / 2;
+constexpr size_t kMaskRowBytes = kMaxImageSide / 8;
 
 struct IconImage {
-  int16_t width = 0;   // effective width W in pixels: a multiple of 8, at most 64
-  int16_t height = 0;  // effective height H in pixels: 1 to 64
+  int16_t width = 0;   // effective width W in pixels: 1 to 256 (of an icon's one image: a
+                       // multiple of 8, at most 64)
+  int16_t height = 0;  // effective height H in pixels: 1 to 256
   Rgb palette[kPaletteSize] = {};
-  int colour_row_length = 0;  // W/2 bytes
-  int mask_row_length = 0;    // W/8 bytes
+  int colour_row_length = 0;  // the bytes of a row's pixels: W/2, rounded up
+  int colour_row_stride = 0;  // W/2 rounded up to a multiple of 4: where the next row starts
+  int mask_row_length = 0;    // W/8, rounded up
   int mask_row_stride = 0;    // W/8 rounded up to a multiple of 4
   uint64_t palette_end = 0;   // where the colour rows begin
 };
-
-// The colour rows and mask rows of the largest image: 64 rows of 32 bytes and of 8.
-constexpr size_t kRowAreaBytes = 64 * kColourRowBytes + 64 * kMaskRowBytes;
 
 // Where an icon's bytes come from: a read at a position over whatever holds them, an open
 // file (convert/icon_file.h) or bytes in memory. read returns how many bytes there were: fewer only
@@ -50,8 +52,36 @@ struct IconStream {
   ByteSource bytes;
   bool rows_read = false;
   size_t rows_size = 0;  // how much of the row area the file holds
-  uint8_t rows[kRowAreaBytes];
+  std::vector<uint8_t> rows;
 };
+
+// The bytes of an image's rows, from the first colour row to the end of the top row's mask.
+size_t row_area_size(const IconImage &image);
+
+// What one entry of an icon's directory holds, for every 16-colour image of a file (-a) and
+// for saying why a file holds none.
+enum class ImageKind {
+  kSixteenColours,  // a 40-byte bitmap header, 1 plane, 4 bits, uncompressed, 1 to 256 a side
+  kOtherBitmap,     // a bitmap of another depth (bits), or one not of the common kind
+  kPng,             // a PNG image
+  kUnreadable,      // nothing readable where the entry says the image is
+};
+
+struct ImageEntry {
+  int width = 0;  // as the directory says: a byte of 0 is 256
+  int height = 0;
+  ImageKind kind = ImageKind::kUnreadable;
+  int bits = 0;  // a bitmap's bits per pixel
+};
+
+// The number of images in an icon file's directory; false when the file does not begin as an
+// icon file does.
+bool read_image_count(IconStream *icon, int *count);
+
+// Reads directory entry index and what it points at: true for a 16-colour image, with *image
+// filled as read_icon_header fills it for an icon's one image; *entry says what it is, either
+// way. W and H are the smaller of the entry's and the bitmap header's, with no other check.
+bool read_image(IconStream *icon, int index, IconImage *image, ImageEntry *entry);
 
 // The first bytes of every icon file: reserved 0 and resource type 1, little-endian words.
 constexpr size_t kIconStartBytes = 4;

@@ -101,6 +101,64 @@ std::vector<uint8_t> icon_bytes(const IconFixture &icon) {
   return bytes;
 }
 
+namespace {
+
+void append_padded_rows(const IconFixture &icon, std::vector<uint8_t> &bytes) {
+  const int width = icon.image_width();
+  const int height = icon.image_height();
+  const auto colour_stride = static_cast<size_t>((width * 4 + 31) / 32) * 4;
+  const auto mask_stride = static_cast<size_t>((width + 31) / 32) * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    std::vector<uint8_t> row(colour_stride, 0);
+    for (int x = 0; x < width; ++x) {
+      const uint8_t pixel = icon.pixels[static_cast<size_t>(y) * width + x];
+      row[static_cast<size_t>(x / 2)] |= static_cast<uint8_t>(x % 2 == 0 ? pixel << 4 : pixel);
+    }
+    bytes.insert(bytes.end(), row.begin(), row.end());
+  }
+  for (int y = height - 1; y >= 0; --y) {
+    std::vector<uint8_t> row(mask_stride, 0);
+    for (int x = 0; x < width && !icon.mask.empty(); ++x) {
+      if (icon.mask[static_cast<size_t>(y) * width + x] != 0) {
+        row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+    }
+    bytes.insert(bytes.end(), row.begin(), row.end());
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> icon_file_bytes(const std::vector<ImageFixture> &images) {
+  std::vector<uint8_t> bytes(6 + 16 * images.size(), 0);
+  put_u16(bytes, 2, 1);
+  put_u16(bytes, 4, static_cast<uint16_t>(images.size()));
+  for (size_t i = 0; i < images.size(); ++i) {
+    const IconFixture &icon = images[i].icon;
+    const size_t entry = 6 + 16 * i;
+    bytes[entry] = static_cast<uint8_t>(icon.width & 0xFF);  // 256 is 0
+    bytes[entry + 1] = static_cast<uint8_t>(icon.height & 0xFF);
+    bytes[entry + 2] = static_cast<uint8_t>(icon.colour_count);
+    put_u16(bytes, entry + 4, 1);
+    put_u16(bytes, entry + 6, static_cast<uint16_t>(images[i].bits));
+    const size_t position = bytes.size();
+    put_u32(bytes, entry + 12, static_cast<uint32_t>(position));
+    std::vector<uint8_t> header(40, 0);
+    put_u32(header, 0, 40);
+    put_u32(header, 4, static_cast<uint32_t>(icon.bitmap_width));
+    put_u32(header, 8, static_cast<uint32_t>(icon.bitmap_height));
+    put_u16(header, 12, 1);
+    put_u16(header, 14, static_cast<uint16_t>(images[i].bits));
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    append_palette(icon, bytes);
+    if (images[i].bits == 4) {
+      append_padded_rows(icon, bytes);
+    }
+    put_u32(bytes, entry + 8, static_cast<uint32_t>(bytes.size() - position));
+  }
+  return bytes;
+}
+
 void write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(bytes.data()),

@@ -30,6 +30,15 @@ IconFixture make_icon(int side);
 // The file's bytes, laid out as a Windows icon of one 4-bit image.
 std::vector<uint8_t> icon_bytes(const IconFixture &icon);
 
+// An icon file of several images, in this order, each 4-bit image of any size with its rows
+// padded to 4 bytes; a side of 256 is a directory byte of 0. bits gives an image another depth
+// in its bitmap header (its rows are then not written).
+struct ImageFixture {
+  IconFixture icon;
+  int bits = 4;
+};
+std::vector<uint8_t> icon_file_bytes(const std::vector<ImageFixture> &images);
+
 // Field offsets in the file, for spoiling one at a time.
 namespace icon_field {
 constexpr size_t kReserved = 0;

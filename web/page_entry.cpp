@@ -17,7 +17,7 @@ IconReport last_report;
 std::string make_switch_table() {
   std::string table;
   for (const Switch &entry : kSwitches) {
-    if (entry.kind == SwitchKind::kEndsScan) {
+    if (entry.kind == SwitchKind::kEndsScan || entry.page_lacks) {
       continue;
     }
     const bool flag = entry.kind == SwitchKind::kFlag;
@@ -48,7 +48,7 @@ void korvane_begin_batch() {
 
 int korvane_apply_switch(int letter, const char *value) {
   const Switch *entry = find_switch(static_cast<char>(letter));
-  if (entry == nullptr || entry->kind == SwitchKind::kEndsScan) {
+  if (entry == nullptr || entry->kind == SwitchKind::kEndsScan || entry->page_lacks) {
     return 0;
   }
   apply_switch(&settings, entry->letter, value);

@@ -1,0 +1,95 @@
+#include "convert/image_names.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kListedImages = 8;
+
+std::string size_text(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string colours_text(int bits) {
+  if (bits >= 1 && bits <= 8) {
+    return std::to_string(1 << bits) + " colours";
+  }
+  return bits > 8 ? "true colour" : "of no colour depth";
+}
+
+std::string entry_text(const ImageEntry &entry) {
+  const std::string size = size_text(entry.width, entry.height);
+  switch (entry.kind) {
+    case ImageKind::kPng:
+      return size + " PNG";
+    case ImageKind::kUnreadable:
+      return size + " not readable";
+    case ImageKind::kOtherBitmap:
+      return size + " " + colours_text(entry.bits) + (entry.bits == 4 ? " of another kind" : "");
+    case ImageKind::kSixteenColours:
+      break;
+  }
+  return size + " 16 colours";
+}
+
+uint32_t big_endian_u32(const uint8_t *bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+         static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
+}
+
+}  // namespace
+
+std::vector<std::string> image_endings(const std::vector<FoundImage> &images) {
+  std::vector<std::string> endings;
+  if (images.size() == 1) {
+    endings.emplace_back();
+    return endings;
+  }
+  for (const FoundImage &found : images) {
+    const int width = found.image.width;
+    const int height = found.image.height;
+    std::string ending = "-" + (width == height ? std::to_string(width) : size_text(width, height));
+    if (std::find(endings.begin(), endings.end(), ending) != endings.end()) {
+      ending += "-" + std::to_string(found.index + 1);
+    }
+    endings.push_back(ending);
+  }
+  return endings;
+}
+
+void list_image(const ImageEntry &entry, ImageList *list) {
+  if (list->listed.size() < kListedImages) {
+    list->listed.push_back(entry_text(entry));
+  }
+  ++list->count;
+}
+
+std::string images_reason(const ImageList &list) {
+  if (list.count == 0) {
+    return "no images";
+  }
+  std::string text = std::to_string(list.count) + (list.count == 1 ? " image: " : " images: ");
+  for (size_t i = 0; i < list.listed.size(); ++i) {
+    text += (i > 0 ? ", " : "") + list.listed[i];
+  }
+  if (list.count > list.listed.size()) {
+    text += ", and " + std::to_string(list.count - list.listed.size()) + " more";
+  }
+  return text;
+}
+
+std::string not_an_icon_reason(const uint8_t *start, size_t got) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (got >= 24 && std::memcmp(start, kPng, sizeof kPng) == 0) {
+    return "a PNG image, " + std::to_string(big_endian_u32(start + 16)) + "x" +
+           std::to_string(big_endian_u32(start + 20));
+  }
+  return "not a Windows icon file";
+}
+
+std::string rows_reason(const IconImage &image, size_t got) {
+  return "the " + size_text(image.width, image.height) +
+         " image's rows end early: " + std::to_string(got) + " of " +
+         std::to_string(row_area_size(image)) + " bytes";
+}

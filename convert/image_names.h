@@ -1,0 +1,42 @@
+// What -a says of an icon file's images: the endings of their GIFs' names, and why a file or an
+// image is not converted, in plain words.
+#ifndef KORVANE_CONVERT_IMAGE_NAMES_H
+#define KORVANE_CONVERT_IMAGE_NAMES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "icon/icon_reader.h"
+
+// A 16-colour image of a file: its place in the directory, from 0, and its size.
+struct FoundImage {
+  int index = 0;
+  IconImage image;
+};
+
+// The ending of each image's GIF name: none for a file's only 16-colour image; "-W" for a square
+// image and "-WxH" otherwise; an ending an earlier image of the file has adds "-N", N the
+// image's place in the directory from 1.
+std::vector<std::string> image_endings(const std::vector<FoundImage> &images);
+
+// The images of a file, as its refusal says them: the first 8 described, and how many in all.
+struct ImageList {
+  std::vector<std::string> listed;
+  size_t count = 0;
+};
+
+void list_image(const ImageEntry &entry, ImageList *list);
+
+// "2 images: 32x32 256 colours, 16x16 PNG", "no images"; past 8, how many more there are.
+std::string images_reason(const ImageList &list);
+
+// Why a file that does not begin as an icon file is refused: "a PNG image, 256x256" for a PNG
+// file (from its first 24 bytes, of which got were read), "not a Windows icon file" otherwise.
+std::string not_an_icon_reason(const uint8_t *start, size_t got);
+
+// Why an image whose rows the file does not hold whole is refused.
+std::string rows_reason(const IconImage &image, size_t got);
+
+#endif
