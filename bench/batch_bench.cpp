@@ -63,6 +63,39 @@ Batch make_batch(const std::string &folder, const std::string &prefix, int count
   return batch;
 }
 
+// Icons of two images each, 32 and 16 pixels, converted with -a; and the same images as icons
+// of one image each, converted without it: the same GIFs, one per image.
+Batch make_two_image_batch(const std::string &folder, int count) {
+  std::filesystem::create_directories(folder);
+  Batch batch;
+  batch.switches = {"-a"};
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/t%05d.ico", folder.c_str(), i);
+    write_file(name, icon_file_bytes({{masked(32, i % 4), 4}, {masked(16, i % 4), 4}}));
+    batch.icons.push_back(name);
+    const std::string base = std::string(name).substr(0, std::string(name).size() - 4);
+    batch.gifs.push_back(base + "-32.GIF");
+    batch.gifs.push_back(base + "-16.GIF");
+  }
+  return batch;
+}
+
+Batch make_one_image_batch(const std::string &folder, int count) {
+  std::filesystem::create_directories(folder);
+  Batch batch;
+  for (int i = 0; i < count; ++i) {
+    for (int side : {32, 16}) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s/%c%05d.ico", folder.c_str(), side == 32 ? 'x' : 'y', i);
+      write_file(name, icon_bytes(masked(side, i % 4)));
+      batch.icons.push_back(name);
+      batch.gifs.push_back(gif_name(name));
+    }
+  }
+  return batch;
+}
+
 void remove_gifs(const Batch &batch) {
   for (const std::string &gif : batch.gifs) {
     unlink(gif.c_str());
@@ -310,6 +343,21 @@ void print_times(const std::string &program, const std::string &root, int runs) 
   compare(
       "", runs, [&] { return run_converter(program, mapped); }, "+ giflib encoding",
       [&] { return run_gif_floor(mapped, mapped_rasters); });
+
+  // -a on icons of one image, and on icons of two beside the same images one per icon.
+  Batch every = mixed;
+  every.switches = {"-a"};
+  run_converter(program, every);
+  compare(
+      "the same, -a", runs, [&] { return run_converter(program, every); }, "without -a",
+      [&] { return run_converter(program, mixed); });
+  Batch pairs = make_two_image_batch(root + "/pairs", 1000);
+  Batch singles = make_one_image_batch(root + "/singles", 1000);
+  run_converter(program, pairs);
+  run_converter(program, singles);
+  compare(
+      "1,000 icons of 2, -a", runs, [&] { return run_converter(program, pairs); },
+      "2,000 icons of 1", [&] { return run_converter(program, singles); });
 
   // Transparent GIFs beside the same icons' GIF87a files.
   Batch transparent = mixed;
