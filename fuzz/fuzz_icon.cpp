@@ -72,6 +72,20 @@ void check_gif(const std::vector<uint8_t> &bytes, const IconImage &image, const 
   DGifCloseFile(gif, &error);
 }
 
+// The image written as a GIF into memory, under the settings.
+GifOutcome write_in_memory(IconStream *icon, const IconImage &image, const Settings &settings,
+                           std::vector<uint8_t> *written) {
+  GifSink sink;
+  sink_to_memory(written, &sink);
+  int error = 0;
+  GifFileType *gif = open_gif_writer(&sink, &error);
+  if (gif == nullptr) {
+    std::abort();
+  }
+  int code = 0;
+  return write_gif_image(gif, &sink, icon, image, settings, &code);
+}
+
 // -a: every 16-colour image the directory names, each into a GIF of its own; one whose rows
 // are all there must be written whole, of its size. The first 8 images are converted, at most
 // twice their size, so that an input of many 256-pixel images stays quick to run.
@@ -97,19 +111,10 @@ void convert_every_image(const MemoryBytes &bytes, Settings settings) {
       std::abort();
     }
     ++converted;
-    std::vector<uint8_t> written;
-    GifSink sink;
-    sink_to_memory(&written, &sink);
-    int error = 0;
-    GifFileType *gif = open_gif_writer(&sink, &error);
-    if (gif == nullptr) {
-      std::abort();
-    }
     IconStream icon;
     icon.bytes = directory.bytes;
-    int code = 0;
-    const GifOutcome outcome = write_gif_image(gif, &sink, &icon, image, settings, &code);
-    if (outcome == GifOutcome::kWritten) {
+    std::vector<uint8_t> written;
+    if (write_in_memory(&icon, image, settings, &written) == GifOutcome::kWritten) {
       check_gif(written, image, settings);
     }
   }
@@ -135,15 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   }
   std::vector<uint8_t> written;
-  GifSink sink;
-  sink_to_memory(&written, &sink);
-  int error = 0;
-  GifFileType *gif = open_gif_writer(&sink, &error);
-  if (gif == nullptr) {
-    std::abort();
-  }
-  int code = 0;
-  const GifOutcome outcome = write_gif_image(gif, &sink, &icon, image, settings, &code);
+  const GifOutcome outcome = write_in_memory(&icon, image, settings, &written);
   IconImage again;
   if (readable(bytes, settings, &again)) {
     if (outcome != GifOutcome::kWritten) {
