@@ -24,8 +24,8 @@ struct Switch {
   // As the usage screen shows it. The screen is the program's own 13 lines, which every run
   // shows: a switch added since has none there (nullptr).
   const char *usage_line;
-  const char *label;        // what it does in plain words, for the page's form
-  bool page_lacks = false;  // the page does not offer it yet
+  const char *label;     // what it does in plain words, for the page's form
+  bool page_on = false;  // a flag the page's form starts with on
 };
 
 inline constexpr Switch kSwitches[] = {

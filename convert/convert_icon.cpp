@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gif_lib.h>
@@ -40,21 +41,39 @@ void dump_palette(const IconImage &image) {
   }
 }
 
+// The line is written: it is one of the report's, and a front end that asked hears of it.
+Outcome end_line(IconReport *said, ReportLine line) {
+  const Outcome outcome = line.outcome;
+  said->lines.push_back(std::move(line));
+  if (said->line_ended != nullptr) {
+    flush_out();
+    said->line_ended();
+  }
+  return outcome;
+}
+
+Outcome icon_error_line(IconReport *said, const std::string &why = std::string()) {
+  report_icon_error(why);
+  return end_line(said, ReportLine{Outcome::kIconError, {}, {}});
+}
+
+Outcome gif_error_line(IconReport *said, int code) {
+  report_gif_failure(code);
+  return end_line(said, ReportLine{Outcome::kGifError, {}, {}});
+}
+
 Outcome report(GifOutcome outcome, int code, const std::string &gif_name, const std::string &why,
                IconReport *said) {
   if (outcome == GifOutcome::kIconError) {
-    report_icon_error(why);
-    return Outcome::kIconError;
+    return icon_error_line(said, why);
   }
   if (outcome == GifOutcome::kGifError) {
-    report_gif_failure(code);
-    return Outcome::kGifError;
+    return gif_error_line(said, code);
   }
   std::string storage;
-  said->shown_gif = shown_name(gif_name.c_str(), &storage);
-  said->gif = gif_name;
-  print_out(" => %s\n", said->shown_gif.c_str());
-  return Outcome::kWritten;
+  ReportLine line{Outcome::kWritten, gif_name, shown_name(gif_name.c_str(), &storage)};
+  print_out(" => %s\n", line.shown_gif.c_str());
+  return end_line(said, std::move(line));
 }
 
 // The GIF written into its file, which is closed on every path; a close that fails after all
@@ -68,8 +87,7 @@ Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &im
   GifFileType *gif = open_gif_writer(&sink, &error);
   if (gif == nullptr) {
     close_file(output);
-    report_gif_failure(error);
-    return Outcome::kGifError;
+    return gif_error_line(said, error);
   }
   if (settings.dump_palette) {
     dump_palette(image);
@@ -93,8 +111,7 @@ Outcome convert_image(const Settings &settings, const IconFile &file, const char
   std::string gif_name;
   OpenedFile output;
   if (!create_gif(name, file, settings.whole_names, ending, &gif_name, &output)) {
-    report_gif_failure(E_GIF_ERR_OPEN_FAILED);
-    return Outcome::kGifError;
+    return gif_error_line(said, E_GIF_ERR_OPEN_FAILED);
   }
   return write_gif_file(&output, icon, image, settings, gif_name, said);
 }
@@ -110,17 +127,15 @@ Outcome convert_open_icon(const Settings &settings, const IconFile &file, const 
   icon.bytes = file_source(&file.file);
   IconImage image;
   if (!read_icon_header(&icon, &image)) {
-    report_icon_error();
-    return Outcome::kIconError;
+    return icon_error_line(said);
   }
   return convert_image(settings, file, name, &icon, image, std::string(), said);
 }
 
 // The line of a file that -a converts nothing of, with why.
-Outcome refuse_file(const Settings &settings, const IconReport &said, const std::string &why) {
-  start_line(settings, said);
-  report_icon_error(why);
-  return Outcome::kIconError;
+Outcome refuse_file(const Settings &settings, IconReport *said, const std::string &why) {
+  start_line(settings, *said);
+  return icon_error_line(said, why);
 }
 
 std::string file_start_reason(IconStream *icon) {
@@ -137,7 +152,7 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
   icon.bytes = file_source(&file.file);
   int count = 0;
   if (!read_image_count(&icon, &count)) {
-    return refuse_file(settings, *said, file_start_reason(&icon));
+    return refuse_file(settings, said, file_start_reason(&icon));
   }
   std::vector<FoundImage> found;
   ImageList list;
@@ -151,7 +166,7 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
     list_image(entry, &list);
   }
   if (found.empty()) {
-    return refuse_file(settings, *said, images_reason(list));
+    return refuse_file(settings, said, images_reason(list));
   }
   const std::vector<std::string> endings = image_endings(found);
   Outcome outcome = Outcome::kSkipped;
@@ -169,7 +184,9 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
 void convert_icon(const Settings &settings, const char *name, IconReport *report) {
   IconReport unused;
   IconReport *said = report != nullptr ? report : &unused;
-  *said = IconReport{};
+  said->outcome = Outcome::kSkipped;
+  said->shown_icon.clear();
+  said->lines.clear();
   IconFile file;
   if (!open_icon_file(name, &file)) {
     return;

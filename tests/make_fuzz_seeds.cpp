@@ -40,6 +40,17 @@ IconFixture lowered(int width, int height) {
   return icon;
 }
 
+// Several images of one file for -a (the seventh flag): sizes of every kind, one of them twice,
+// and one of 256 colours left out.
+void write_several_seed(const std::string &path, uint8_t flags) {
+  std::vector<ImageFixture> images = {{make_icon(32), 4}, {make_icon(16), 4}, {make_icon(9, 3), 4},
+                                      {make_icon(32), 8}, {make_icon(48), 4}, {make_icon(16), 4}};
+  std::vector<uint8_t> bytes = {flags, 0x21};
+  std::vector<uint8_t> file = icon_file_bytes(images);
+  bytes.insert(bytes.end(), file.begin(), file.end());
+  write_file(path, bytes);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -50,6 +61,8 @@ int main(int argc, char **argv) {
   write_icon_seed(corpus + "/icon/big64", 0x18, 0x00, make_icon(64));
   write_icon_seed(corpus + "/icon/tall16x32", 0x03, 0x21, make_icon(16, 32));
   write_icon_seed(corpus + "/icon/lowered24x20", 0x09, 0x44, lowered(24, 20));
+  write_several_seed(corpus + "/icon/several", 0x40);
+  write_several_seed(corpus + "/icon/several_dumped", 0x67);
   write_text(corpus + "/response/switches", "-m4 -b2\n/t0\n");
   write_text(corpus + "/response/crlf", "-m4\r\n\r\n-b2\r\n-d\r\n-c1\x1a-t3");
   write_text(corpus + "/response/value", "-m" + std::string(130, '9') + " -");

@@ -17,6 +17,10 @@ for icon in "$source"/fuzz/corpus/icon/* "$source"/examples/*.ico; do
   name=${icon##*/}
   cp "$icon" "$root/icons/${name%.ico}.ico"
 done
+# Each seed is two bytes of settings and then the icon (one of them of several images).
+for seed in "$source"/fuzz/corpus/icon/*; do
+  tail -c +3 "$seed" >"$root/icons/${seed##*/}-icon.ico"
+done
 cp "$source/examples/tiles32.ico" "$root/icons/$(printf '\xc3\xa9t\xc3\xa9').ico"
 head -c 300 "$source/examples/rings64.ico" >"$root/icons/cut.ico"
 cp "$source/examples/smiley16.ico" "$root/icons/blocked.ico"
@@ -33,7 +37,7 @@ convert() {
   mv "$root/err" "$folder.err"
 }
 
-for switches in "" "-m3 -t0 -c5 -b3" "-d -m16 -t15 -c2" "-g -w -m2 -c5 -b4"; do
+for switches in "" "-m3 -t0 -c5 -b3" "-d -m16 -t15 -c2" "-g -w -m2 -c5 -b4" "-a" "-a -d -w -g -t3"; do
   # shellcheck disable=SC2086  # the switches are words of their own
   (cd "$root/icons" && printf '%s\n' $switches *.ico) >"$root/arguments"
   mapfile -t arguments <"$root/arguments"
@@ -44,6 +48,9 @@ for switches in "" "-m3 -t0 -c5 -b3" "-d -m16 -t15 -c2" "-g -w -m2 -c5 -b4"; do
   cmp "$root/linux.err" "$root/windows.err" ||
     fail "error texts differ with '$switches': $(cat -A "$root/linux.err" "$root/windows.err")"
   grep -q ' => .*\.GIF$' "$root/linux.out" || fail "nothing was converted with '$switches'"
+  case $switches in
+  -a*) grep -q ' => several.*-48\.GIF$' "$root/linux.out" || fail "no image of several with '$switches'" ;;
+  esac
   (cd "$root/linux" && find . -name '*.GIF' -type f | sort) >"$root/gifs"
   (cd "$root/windows" && find . -name '*.GIF' -type f | sort) | cmp - "$root/gifs" ||
     fail "the GIFs made differ with '$switches'"

@@ -55,7 +55,8 @@
   }
 
   // A control for one switch of the program's table: a number, a choice that starts off, or a
-  // box to tick; its id and name are the switch's letter.
+  // box to tick, ticked when the table says the page starts with it on; its id and name are the
+  // switch's letter.
   function control({ letter, kind, low, high, start, label }) {
     const text = document.createElement('label');
     text.htmlFor = letter;
@@ -64,6 +65,7 @@
     if (kind === 'flag') {
       input = document.createElement('input');
       input.type = 'checkbox';
+      input.checked = start === 1;
     } else if (start >= low && start <= high) {
       input = document.createElement('input');
       Object.assign(input, { type: 'number', min: low, max: high, value: start, required: true });
@@ -232,7 +234,7 @@
       say('No icons in what was picked.');
     } else {
       say(`${gifCount} GIF${gifCount === 1 ? '' : 's'} written; ` +
-        `${errorCount} icon${errorCount === 1 ? '' : 's'} not converted.`);
+        `${errorCount} not converted.`);
     }
     results.setAttribute('aria-busy', 'false');
     performance.measure('korvane-run', 'korvane-run-start');

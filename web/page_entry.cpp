@@ -8,6 +8,9 @@
 #include "convert/run_gifs.h"
 #include "platform/console.h"
 
+// The worker's, from page_library.js: it counts the bytes of each line as the line ends.
+extern "C" void korvane_line_ended();
+
 namespace {
 
 // The run's settings, from its start to its end.
@@ -17,11 +20,11 @@ IconReport last_report;
 std::string make_switch_table() {
   std::string table;
   for (const Switch &entry : kSwitches) {
-    if (entry.kind == SwitchKind::kEndsScan || entry.page_lacks) {
+    if (entry.kind == SwitchKind::kEndsScan) {
       continue;
     }
     const bool flag = entry.kind == SwitchKind::kFlag;
-    const int start = flag ? 0 : Settings{}.*entry.value;
+    const int start = flag ? static_cast<int>(entry.page_on) : Settings{}.*entry.value;
     table += std::string(1, entry.letter) + '\t' + (flag ? "flag" : "value") + '\t' +
              std::to_string(entry.low) + '\t' + std::to_string(entry.high) + '\t' +
              std::to_string(start) + '\t' + entry.label + '\n';
@@ -48,7 +51,7 @@ void korvane_begin_batch() {
 
 int korvane_apply_switch(int letter, const char *value) {
   const Switch *entry = find_switch(static_cast<char>(letter));
-  if (entry == nullptr || entry->kind == SwitchKind::kEndsScan || entry->page_lacks) {
+  if (entry == nullptr || entry->kind == SwitchKind::kEndsScan) {
     return 0;
   }
   apply_switch(&settings, entry->letter, value);
@@ -56,20 +59,35 @@ int korvane_apply_switch(int letter, const char *value) {
 }
 
 int korvane_convert(const char *name) {
+  // Each line goes out as it ends, so that the page can show it beside its GIF.
+  last_report.line_ended = korvane_line_ended;
   convert_icon(settings, name, &last_report);
-  // Each icon's lines go out with it, so that the page can show them beside its GIF.
-  flush_out();
   return static_cast<int>(last_report.outcome);
 }
 
-const char *korvane_report_part(int part) {
+int korvane_report_lines() {
+  return static_cast<int>(last_report.lines.size());
+}
+
+int korvane_report_outcome(int line) {
+  if (line < 0 || line >= korvane_report_lines()) {
+    return 0;
+  }
+  return static_cast<int>(last_report.lines[static_cast<size_t>(line)].outcome);
+}
+
+const char *korvane_report_part(int line, int part) {
+  if (line < 0 || line >= korvane_report_lines()) {
+    return "";
+  }
+  const ReportLine &said = last_report.lines[static_cast<size_t>(line)];
   if (part == 0) {
-    return last_report.gif.c_str();
+    return said.gif.c_str();
   }
   if (part == 1) {
     return last_report.shown_icon.c_str();
   }
-  return part == 2 ? last_report.shown_gif.c_str() : "";
+  return part == 2 ? said.shown_gif.c_str() : "";
 }
 
 void korvane_end_batch() {

@@ -6,8 +6,9 @@
 extern "C" {
 
 // The switches the page offers, from the program's table, one line each: letter, kind ("flag"
-// or "value"), lowest and highest value, the value a run starts with (outside the range when
-// the setting starts off), and the label, separated by tabs.
+// or "value"), lowest and highest value, the value the form starts with (outside the range when
+// the setting starts off; for a flag, 1 when the form starts with it on), and the label,
+// separated by tabs.
 const char *korvane_switch_table();
 
 // Starts a run: the settings at their defaults and no GIF of an earlier run remembered.
@@ -17,15 +18,23 @@ void korvane_begin_batch();
 // 0 for a letter that is no switch, which changes nothing.
 int korvane_apply_switch(int letter, const char *value);
 
-// Converts the icon named, writing its report line and then writing out what the report holds.
-// Returns what became of it: 0 skipped (it could not be opened, and nothing was said), 1 its
-// GIF written whole, 2 an ICO read error, 3 a GIF error.
+// Converts the icon named, writing its report lines; each line is written out as it is
+// complete, and the module's korvaneLineEnded, when it has one, is called then. Returns what
+// became of the last line: 0 skipped (the file could not be opened, and nothing was said), 1
+// its GIF written whole, 2 an ICO read error, 3 a GIF error.
 int korvane_convert(const char *name);
 
-// A part of the last icon's report: 0 the GIF's name when it was written whole, else ""; 1 the
-// icon's name as its line begins; 2 the GIF's name as the line ends with it. Valid until the
+// How many lines the last icon's report has: none when it was skipped, one, or with -a one
+// for each of its GIFs.
+int korvane_report_lines();
+
+// What became of the last icon's line, as korvane_convert answers.
+int korvane_report_outcome(int line);
+
+// A part of the last icon's line: 0 the GIF's name when it was written whole, else ""; 1 the
+// icon's name as the line begins; 2 the GIF's name as the line ends with it. Valid until the
 // next korvane_convert.
-const char *korvane_report_part(int part);
+const char *korvane_report_part(int line, int part);
 
 // Writes out the report's last block.
 void korvane_end_batch();

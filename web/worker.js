@@ -28,6 +28,8 @@ let runFolders = 0;
 // The converter's standard output and error, in the order the bytes were written.
 let output = new Uint8Array(1 << 16);
 let outputLength = 0;
+// Where each line of the icon being converted ends in the output.
+let lineEnds = [];
 
 function put(byte) {
   if (byte === null) return;
@@ -282,33 +284,43 @@ async function convertPlaced(run, switches, unplaced, start) {
   }
   const report = [];
   const made = [];
-  const part = (which) => korvane.ccall('korvane_report_part', 'string', ['number'], [which]);
+  const lineCount = () => korvane.ccall('korvane_report_lines', 'number', [], []);
+  const lineOutcome = (line) => korvane.ccall('korvane_report_outcome', 'number', ['number'], [line]);
+  const part = (line, which) => korvane.ccall('korvane_report_part', 'string', ['number', 'number'],
+    [line, which]);
   let results = [];
   let reported = performance.now();
   outputLength = 0;
   for (let i = 0; i < icons.length; ++i) {
     const { path } = icons[i];
     const began = performance.now();
-    let result;
     try {
       if (unplaced.has(path)) throw new Error(unplaced.get(path));
-      const outcome = korvane.ccall('korvane_convert', 'number', ['string'], [path]);
+      lineEnds = [];
+      korvane.ccall('korvane_convert', 'number', ['string'], [path]);
       const lines = takeOutput();
       report.push(lines);
-      result = { path, outcome, parts: reportParts(textOf.decode(lines), outcome, part(1), part(2)) };
-      if (outcome === kWritten) {
-        const gif = part(0);
-        result.gif = gif;
-        result.bytes = FS.readFile(gif);
-        result.icon = icons[i].bytes;
-        made.push({ path: gif, bytes: result.bytes });
+      // One result for each line: with -a, one for each GIF of the icon.
+      const count = lineCount();
+      for (let line = 0; line < count; ++line) {
+        const outcome = lineOutcome(line);
+        const end = line + 1 === count ? lines.length : lineEnds[line];
+        const text = textOf.decode(lines.subarray(line === 0 ? 0 : lineEnds[line - 1], end));
+        const result = { path, outcome, parts: reportParts(text, outcome, part(line, 1), part(line, 2)) };
+        if (outcome === kWritten) {
+          const gif = part(line, 0);
+          result.gif = gif;
+          result.bytes = FS.readFile(gif);
+          result.icon = icons[i].bytes;
+          made.push({ path: gif, bytes: result.bytes });
+        }
+        results.push(result);
       }
     } catch (error) {
       // One icon's failure is its own line; the batch goes on.
       report.push(takeOutput());
-      result = notConverted(path, errorText(error));
+      results.push(notConverted(path, errorText(error)));
     }
-    results.push(result);
     converting += performance.now() - began;
     if (i + 1 === icons.length || performance.now() - reported >= kProgressInterval) {
       postMessage({ type: 'progress', run, done: i + 1, total: icons.length, results });
@@ -354,7 +366,12 @@ self.onmessage = (event) => {
   else receive(event.data);
 };
 
-createKorvane({ wasmBinary: bytesOfBase64(korvaneWasm), stdout: put, stderr: put }).then((module) => {
+createKorvane({
+  wasmBinary: bytesOfBase64(korvaneWasm),
+  stdout: put,
+  stderr: put,
+  korvaneLineEnded: () => lineEnds.push(outputLength),
+}).then((module) => {
   korvane = module;
   postMessage({ type: 'ready', switches: korvane.ccall('korvane_switch_table', 'string', [], []) });
   waiting.forEach(receive);

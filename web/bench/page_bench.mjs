@@ -28,13 +28,14 @@ function makeBatch(name, count) {
   return { folder, names };
 }
 
-// One native run in a fresh copy of the batch, in milliseconds from start to exit.
+// One native run in a fresh copy of the batch, in milliseconds from start to exit, with -a as
+// the page's form starts.
 function nativeRun(batch, magnification) {
   const copy = `${batch.folder}-native`;
   rmSync(copy, { recursive: true, force: true });
   spawnSync('cp', ['-r', batch.folder, copy]);
   const start = process.hrtime.bigint();
-  spawnSync('setsid', ['-w', korvane, `-m${magnification}`, ...batch.names],
+  spawnSync('setsid', ['-w', korvane, '-a', `-m${magnification}`, ...batch.names],
     { cwd: copy, stdio: 'ignore' });
   return Number(process.hrtime.bigint() - start) / 1e6;
 }

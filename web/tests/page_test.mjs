@@ -53,6 +53,26 @@ function filesUnder(dir) {
 const byteOrder = (a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b));
 const sample = (name) => readFileSync(join(source, 'examples', name));
 const kExamples = ['rings64.ico', 'smiley16.ico', 'tiles32.ico'];
+// The switches the page's form stands for when it opens.
+const kPageStart = ['-m1', '-b0', '-a'];
+
+// One icon file holding the images of one-image icons, in their order.
+function joinedIcon(...icons) {
+  const header = Buffer.alloc(6 + 16 * icons.length);
+  header.writeUInt16LE(1, 2);
+  header.writeUInt16LE(icons.length, 4);
+  let offset = header.length;
+  const images = icons.map((icon, i) => {
+    // The image runs to the end of its file; the examples' size fields say 0.
+    const image = icon.subarray(icon.readUInt32LE(18));
+    icon.copy(header, 6 + 16 * i, 6, 18);
+    header.writeUInt32LE(image.length, 6 + 16 * i + 8);
+    header.writeUInt32LE(offset, 6 + 16 * i + 12);
+    offset += image.length;
+    return image;
+  });
+  return Buffer.concat([header, ...images]);
+}
 
 // The icons the test suite writes for the fuzzers (each seed is two bytes of settings and then
 // the icon; whole, they are no icons), the examples, a name in UTF-8, a cut icon, a file that is
@@ -73,6 +93,11 @@ function suiteIcons() {
   icons['collision-a.ico'] = sample('smiley16.ico');
   icons['collision-b.ico'] = sample('tiles32.ico');
   icons['collision.ico'] = sample('rings64.ico');
+  // Several images in one file: with -a each is a GIF of its own, a repeated size numbered.
+  const [rings, smiley, tiles] = kExamples.map(sample);
+  icons['joined.ico'] = joinedIcon(tiles, smiley, rings, smiley);
+  // The 16x16 image is 296 bytes; the 64x64 one's rows end early.
+  icons['joined-cut.ico'] = joinedIcon(smiley, rings).subarray(0, 6 + 32 + 296 + 300);
   return icons;
 }
 
@@ -216,6 +241,7 @@ async function setControls(page, values) {
     form.d.checked = Boolean(wanted.d);
     form.g.checked = Boolean(wanted.g);
     form.w.checked = Boolean(wanted.w);
+    form.a.checked = Boolean(wanted.a);
   }, values);
 }
 
@@ -253,6 +279,8 @@ test('under each setting the page writes what the Linux program writes, to the b
   const page = await openPage();
   const settings = [
     { form: {}, switches: ['-m1', '-b0'] },
+    { form: { a: true }, switches: ['-m1', '-b0', '-a'] },
+    { form: { m: '2', t: '3', a: true, d: true, w: true }, switches: ['-m2', '-b0', '-t3', '-d', '-w', '-a'] },
     { form: { m: '3', b: '3', c: '5', t: '0' }, switches: ['-m3', '-b3', '-c5', '-t0'] },
     { form: { m: '2', b: '4', c: '5', t: '3', g: true, w: true },
       switches: ['-m2', '-b4', '-c5', '-t3', '-g', '-w'] },
@@ -260,8 +288,15 @@ test('under each setting the page writes what the Linux program writes, to the b
     { form: { m: '1e1' }, switches: ['-m10', '-b0'] },
     { form: { m: '16', c: '2', t: '15', d: true }, switches: ['-m16', '-b0', '-c2', '-t15', '-d'] },
   ];
+  assert.equal(await page.$eval('#command', (code) => code.textContent),
+    ['korvane', ...kPageStart, 'ICON\u2026'].join(' '), 'every 16-colour image when the page opens');
   await pickFiles(page, icons);
   await screenshot(page, 'batch');
+  const opened = nativeRun(icons, kPageStart);
+  assert.deepEqual(opened.order.filter((path) => path.startsWith('joined')),
+    ['joined-c-16.GIF', 'joined-32.GIF', 'joined-16.GIF', 'joined-64.GIF', 'joined-16-4.GIF'],
+    'each image of an icon a GIF of its own');
+  await assertSameAsNative(page, opened, 'as the page opens');
   for (const { form, switches } of settings) {
     // Changing a control converts the batch again.
     await setControls(page, form);
@@ -353,7 +388,7 @@ test('a picked folder keeps its paths, in the report and in the zip', async () =
   const page = await openPage();
   await pick(page, '#folder', [join(dir, 'collection')]);
   const icons = Object.fromEntries(Object.entries(files).filter(([path]) => path.endsWith('.ico')));
-  await assertSameAsNative(page, nativeRun(icons, ['-m1', '-b0']), 'a folder');
+  await assertSameAsNative(page, nativeRun(icons, kPageStart), 'a folder');
   assert.deepEqual(await notes(page), ['1 file left out: not named .ico or .zip']);
   await page.close();
 });
@@ -386,7 +421,7 @@ test('a picked zip is opened as a folder: its paths kept, names in code page 437
     'set/sub/b.ico': sample('tiles32.ico'),
     'caf\u00e9.ico': sample('rings64.ico'),
   };
-  await assertSameAsNative(page, nativeRun(icons, ['-m1', '-b0']), 'a zip');
+  await assertSameAsNative(page, nativeRun(icons, kPageStart), 'a zip');
   await page.close();
 });
 
@@ -402,11 +437,11 @@ test('each GIF shows beside its icon, both drawn once they come into view', asyn
   await page.close();
 });
 
-test('the filter shows every icon, the GIFs or those not converted, with their counts', async () => {
+test('the filter shows every line, the GIFs or those not converted, with their counts', async () => {
   const page = await openPage();
   await pickFiles(page, { 'a.ico': sample('smiley16.ico'), 'b.ico': sample('tiles32.ico'), 'bad.ico': strToU8('no') });
   const counts = () => page.$$eval('#filter label', (all) => all.map((label) => label.textContent));
-  assert.deepEqual(await counts(), ['every icon (3)', 'GIFs (2)', 'not converted (1)']);
+  assert.deepEqual(await counts(), ['every line (3)', 'GIFs (2)', 'not converted (1)']);
   const visible = () => page.$$eval('#list li', (all) => all.filter((li) => li.offsetParent !== null)
     .map((li) => li.querySelector('pre').textContent.split(' ')[0]));
   for (const [id, shown] of [['show-gifs', ['a.ico', 'b.ico']], ['show-errors', ['bad.ico']],
@@ -465,7 +500,7 @@ test('zips as people make them: UTF-8 names without the flag, Unicode Path field
     'ic\u00f4nes/\u00e9t\u00e9.ico': icon, 'caf\u00e9.ico': icon, 'wrong.ico': icon, 'open.ico': icon,
     'outer.ico': icon, 'deep.ico': icon,
   };
-  await assertSameAsNative(page, nativeRun(icons, ['-m1', '-b0']), 'zips as people make them');
+  await assertSameAsNative(page, nativeRun(icons, kPageStart), 'zips as people make them');
   const said = await notes(page);
   assert.ok(said.some((text) => text.startsWith('locked.ico') && text.includes('encrypted')), said.join(' | '));
   assert.ok(said.some((text) => text.startsWith('deeper.zip') && text.includes('zip inside a zip')), said.join(' | '));
@@ -525,7 +560,7 @@ test('a picked file\'s name is the name it has: a backslash is no folder, and no
   const files = { '..\\..\\evil.ico': icon, 'back\\slash.ico': icon, 'good.ico': icon };
   const page = await openPage();
   await pickFiles(page, files);
-  const native = nativeRun(files, ['-m1', '-b0']);
+  const native = nativeRun(files, kPageStart);
   assert.equal((await items(page)).map((item) => item.text).join(''), native.report.toString());
   assert.match(await page.$eval('#status', (status) => status.textContent), /3 GIFs written/);
   await page.close();
@@ -569,7 +604,7 @@ test('names are text on the page, and names like switches are icons', async () =
   assert.equal(await page.$$eval('#list img.icon', (all) => all.length), names.length, 'an icon each');
   assert.deepEqual(dialogs, []);
   // Each is an icon: the same GIF as the Linux program makes of it named with ./ first.
-  const native = nativeRun(files, ['-m1', '-b0'], sorted.map((name) => `./${name}`));
+  const native = nativeRun(files, kPageStart, sorted.map((name) => `./${name}`));
   const links = (await items(page)).map((item) => item.link);
   assert.deepEqual(links, native.order.map((path) => path.slice(2)));
   for (let i = 0; i < links.length; ++i) {
@@ -678,12 +713,12 @@ test('at a phone\'s width it fits, and the keyboard reaches every control', asyn
     reached.push(await page.evaluate(() => document.activeElement.id ||
       document.activeElement.getAttribute('download')));
   }
-  for (const id of ['files', 'folder-button', 'm', 'b', 'c', 't', 'd', 'g', 'w', 'show-all', 'zip',
+  for (const id of ['files', 'folder-button', 'm', 'b', 'c', 't', 'd', 'g', 'w', 'a', 'show-all', 'zip',
     'report', 'smile.GIF']) {
     assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
   }
   const labels = await page.$$eval('label[for]', (all) => all.map((label) => label.htmlFor));
-  assert.deepEqual(labels.sort(), ['b', 'c', 'd', 'files', 'folder', 'g', 'm', 'show-all', 'show-errors',
+  assert.deepEqual(labels.sort(), ['a', 'b', 'c', 'd', 'files', 'folder', 'g', 'm', 'show-all', 'show-errors',
     'show-gifs', 't', 'w']);
   await page.close();
 });
