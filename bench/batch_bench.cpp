@@ -16,11 +16,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gif_lib.h>
 
 #include "tests/icon_fixture.h"
+#include "tests/program_fixture.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -78,6 +80,31 @@ Batch make_two_image_batch(const std::string &folder, int count) {
     batch.gifs.push_back(base + "-32.GIF");
     batch.gifs.push_back(base + "-16.GIF");
   }
+  return batch;
+}
+
+// A library of groups icon groups of two images each, 32 and 16 pixels, converted with -a:
+// the images of make_one_image_batch with as many icons.
+Batch make_library_batch(const std::string &folder, const char *name, int groups,
+                         std::vector<uint8_t> (*write)(const ProgramFixture &)) {
+  std::filesystem::create_directories(folder);
+  ProgramFixture library;
+  Batch batch;
+  batch.switches = {"-a"};
+  batch.icons.push_back(folder + "/" + name);
+  const std::string base = folder + "/" + std::string(name).substr(0, std::string(name).find('.'));
+  for (int i = 0; i < groups; ++i) {
+    const ImageFixture i32{masked(32, i % 4), 4};
+    const ImageFixture i16{masked(16, i % 4), 4};
+    const auto first = static_cast<uint16_t>(2 * i + 1);
+    library.icons.push_back({first, "", image_resource(i32)});
+    library.icons.push_back({static_cast<uint16_t>(first + 1), "", image_resource(i16)});
+    library.groups.push_back(
+        {static_cast<uint16_t>(i + 1), "", group_resource({{i32, first}, {i16, first + 1}})});
+    batch.gifs.push_back(base + "-" + std::to_string(i + 1) + "-32.GIF");
+    batch.gifs.push_back(base + "-" + std::to_string(i + 1) + "-16.GIF");
+  }
+  write_file(batch.icons.front(), write(library));
   return batch;
 }
 
@@ -315,6 +342,21 @@ std::string converter_path() {
   return (here.parent_path() / "korvane").string();
 }
 
+// Libraries of 300 icon groups of two images, beside the same 600 images one per icon.
+void print_library_times(const std::string &program, const std::string &root, int runs) {
+  using Writer = std::vector<uint8_t> (*)(const ProgramFixture &);
+  const std::pair<const char *, Writer> kinds[] = {{"PE", pe_bytes}, {"NE", ne_bytes}};
+  Batch singles = make_one_image_batch(root + "/few-singles", 300);
+  run_converter(program, singles);
+  for (const auto &[kind, write] : kinds) {
+    Batch library = make_library_batch(root + "/library-" + kind, "icons.dll", 300, write);
+    run_converter(program, library);
+    compare((std::string(kind) + " library of 300 groups").c_str(), runs,
+            [&] { return run_converter(program, library); }, "600 icons of 1",
+            [&] { return run_converter(program, singles); });
+  }
+}
+
 // The times of the batches beside their floors.
 void print_times(const std::string &program, const std::string &root, int runs) {
   std::printf(
@@ -358,6 +400,8 @@ void print_times(const std::string &program, const std::string &root, int runs) 
   compare(
       "1,000 icons of 2, -a", runs, [&] { return run_converter(program, pairs); },
       "2,000 icons of 1", [&] { return run_converter(program, singles); });
+
+  print_library_times(program, root, runs);
 
   // Transparent GIFs beside the same icons' GIF87a files.
   Batch transparent = mixed;

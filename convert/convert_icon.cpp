@@ -1,6 +1,7 @@
 #include "convert/convert_icon.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "convert/output_file.h"
 #include "convert/shown_name.h"
 #include "icon/icon_reader.h"
+#include "icon/program_icons.h"
 #include "platform/console.h"
 
 namespace {
@@ -144,6 +146,48 @@ std::string file_start_reason(IconStream *icon) {
   return not_an_icon_reason(start, got);
 }
 
+// -a on a program or library: every 16-colour image of its icon groups, group by group, each
+// read from within its resource. The outcome is the last image's.
+Outcome convert_program(const Settings &settings, const IconFile &file, const char *name,
+                        const ProgramIcons &program, IconReport *said) {
+  const ByteSource whole = file_source(&file.file);
+  std::set<std::string> taken;
+  size_t listed = 0;
+  bool any = false;
+  Outcome outcome = Outcome::kSkipped;
+  for (size_t place = 0; place < program.groups.size(); ++place) {
+    const IconGroup &group = program.groups[place];
+    std::vector<ByteWindow> windows(group.icons.size());
+    std::vector<FoundImage> found;
+    for (size_t i = 0; i < group.icons.size(); ++i) {
+      windows[i] = ByteWindow{whole, group.icons[i].position, group.icons[i].size};
+      IconStream icon;
+      icon.bytes = window_source(&windows[i]);
+      FoundImage image;
+      image.index = static_cast<int>(i);
+      ImageEntry entry;
+      if (read_group_image(&icon, group.icons[i], &image.image, &entry)) {
+        found.push_back(image);
+      }
+    }
+    listed += group.icons.size();
+    const std::vector<std::string> endings = image_endings(found);
+    for (size_t i = 0; i < found.size(); ++i) {
+      any = true;
+      start_line(settings, *said);
+      IconStream rows;
+      rows.bytes = window_source(&windows[static_cast<size_t>(found[i].index)]);
+      const std::string ending = group_ending(group.name, endings[i], place, &taken);
+      outcome = convert_image(settings, file, name, &rows, found[i].image, ending, said);
+    }
+  }
+  if (!any) {
+    return refuse_file(settings, said,
+                       program_reason(program.kind == ProgramKind::kProgram, listed));
+  }
+  return outcome;
+}
+
 // -a: every 16-colour image of the directory, in its order, each to a GIF and a line of its own.
 // The outcome is the last image's.
 Outcome convert_all_images(const Settings &settings, const IconFile &file, const char *name,
@@ -152,6 +196,10 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
   icon.bytes = file_source(&file.file);
   int count = 0;
   if (!read_image_count(&icon, &count)) {
+    const ProgramIcons program = read_program_icons(icon.bytes);
+    if (program.kind != ProgramKind::kNone) {
+      return convert_program(settings, file, name, program, said);
+    }
     return refuse_file(settings, said, file_start_reason(&icon));
   }
   std::vector<FoundImage> found;

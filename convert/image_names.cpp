@@ -93,3 +93,24 @@ std::string rows_reason(const IconImage &image, size_t got) {
          " image's rows end early: " + std::to_string(got) + " of " +
          std::to_string(row_area_size(image)) + " bytes";
 }
+
+std::string group_ending(const std::string &group, const std::string &image_ending, size_t place,
+                         std::set<std::string> *taken) {
+  std::string ending = "-" + group + image_ending;
+  while (taken->count(ending) != 0) {
+    ending += "-" + std::to_string(place + 1);
+  }
+  taken->insert(ending);
+  return ending;
+}
+
+std::string program_reason(bool readable, size_t icons) {
+  if (!readable) {
+    return "a program whose resources could not be read";
+  }
+  if (icons == 0) {
+    return "a program without icons";
+  }
+  return "a program with " + std::to_string(icons) + (icons == 1 ? " icon" : " icons") +
+         ", none of 16 colours";
+}

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct FoundImage {
 // image's place in the directory from 1.
 std::vector<std::string> image_endings(const std::vector<FoundImage> &images);
 
+// The ending of a program's GIF: "-", the group's name and the image's ending in its group; an
+// ending that an earlier GIF of the file took (in taken, which gains it) adds "-N", N the
+// group's place in the file from 1.
+std::string group_ending(const std::string &group, const std::string &image_ending, size_t place,
+                         std::set<std::string> *taken);
+
 // The images of a file, as its refusal says them: the first 8 described, and how many in all.
 struct ImageList {
   std::vector<std::string> listed;
@@ -35,6 +42,10 @@ std::string images_reason(const ImageList &list);
 // Why a file that does not begin as an icon file is refused: "a PNG image, 256x256" for a PNG
 // file (from its first 24 bytes, of which got were read), "not a Windows icon file" otherwise.
 std::string not_an_icon_reason(const uint8_t *start, size_t got);
+
+// Why a program or library is refused: its resources could not be read (readable false), it has
+// no icons, or none of its icons (count, as its groups list them) is of 16 colours.
+std::string program_reason(bool readable, size_t icons);
 
 // Why an image whose rows the file does not hold whole is refused.
 std::string rows_reason(const IconImage &image, size_t got);

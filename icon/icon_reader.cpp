@@ -277,7 +277,10 @@ bool read_image(IconStream *icon, int index, IconImage *image, ImageEntry *entry
   }
   entry->width = entry_side(directory[0]);
   entry->height = entry_side(directory[1]);
-  const uint32_t position = u32_at(directory + 12);
+  return read_image_at(icon, u32_at(directory + 12), image, entry);
+}
+
+bool read_image_at(IconStream *icon, uint64_t position, IconImage *image, ImageEntry *entry) {
   uint8_t bitmap[kBitmapAndPalette];
   const size_t got = read_source(icon->bytes, position, bitmap, sizeof bitmap);
   icon->rows_read = false;

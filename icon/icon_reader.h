@@ -83,6 +83,9 @@ bool read_image_count(IconStream *icon, int *count);
 // way. W and H are the smaller of the entry's and the bitmap header's, with no other check.
 bool read_image(IconStream *icon, int index, IconImage *image, ImageEntry *entry);
 
+// Reads the image at position as read_image does, the size being entry's width and height.
+bool read_image_at(IconStream *icon, uint64_t position, IconImage *image, ImageEntry *entry);
+
 // The first bytes of every icon file: reserved 0 and resource type 1, little-endian words.
 constexpr size_t kIconStartBytes = 4;
 bool is_icon_start(const uint8_t bytes[kIconStartBytes]);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/icon_fixture.h"
+#include "tests/program_fixture.h"
 
 namespace {
 
@@ -51,6 +52,18 @@ void write_several_seed(const std::string &path, uint8_t flags) {
   write_file(path, bytes);
 }
 
+// A program of each kind with two groups: one of two 16-colour images, one named.
+void write_program_seeds(const std::string &corpus) {
+  const ImageFixture i32{make_icon(32), 4};
+  const ImageFixture i9{make_icon(9, 3), 4};
+  ProgramFixture program;
+  program.icons = {{1, "", image_resource(i32)}, {2, "", image_resource(i9)}};
+  program.groups = {{1, "", group_resource({{i32, 1}, {i9, 2}})},
+                    {0, "TOOLS", group_resource({{i9, 2}})}};
+  write_file(corpus + "/program/ne", ne_bytes(program));
+  write_file(corpus + "/program/pe", pe_bytes(program));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -63,6 +76,7 @@ int main(int argc, char **argv) {
   write_icon_seed(corpus + "/icon/lowered24x20", 0x09, 0x44, lowered(24, 20));
   write_several_seed(corpus + "/icon/several", 0x40);
   write_several_seed(corpus + "/icon/several_dumped", 0x67);
+  write_program_seeds(corpus);
   write_text(corpus + "/response/switches", "-m4 -b2\n/t0\n");
   write_text(corpus + "/response/crlf", "-m4\r\n\r\n-b2\r\n-d\r\n-c1\x1a-t3");
   write_text(corpus + "/response/value", "-m" + std::string(130, '9') + " -");

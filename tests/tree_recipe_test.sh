@@ -13,6 +13,7 @@ export PATH="$root/bin:$PATH"
 
 # The README's block after its whole-tree item, and the manual's lines from the export to the
 # report, as a reader would copy them.
+# shellcheck disable=SC2016  # the backquotes are Markdown's
 sed -n '/^- \*\*A whole tree/,/^  ```$/p' "$source/README.md" | sed -n '/^  ```sh$/,/^  ```$/p' |
   sed '1d;$d; s/^  //' >"$root/readme.sh"
 sed -n '/^ *export LC_ALL=C$/,/done > report.txt$/p' "$manual" | sed 's/^       //' >"$root/manual.sh"

@@ -8,6 +8,9 @@
 const kUnpackedLimit = 512 * 1024 * 1024;
 // How often a run reports its progress, in milliseconds.
 const kProgressInterval = 50;
+// The names of the files a batch takes: icon files, and programs and libraries, whose icons
+// the converter reads with -a.
+const kIconNames = /\.(ico|exe|dll|icl|cpl)$/i;
 // What korvane_convert answers for an icon whose GIF was written whole.
 const kWritten = 1;
 
@@ -107,7 +110,7 @@ function unzipIcons(where, bytes, add, note, budget, depth = 0) {
         culprit = name;
         seen.add(name);
         const zip = /\.zip$/i.test(name);
-        if (problem || (!zip && !/\.ico$/i.test(name))) return false;
+        if (problem || (!zip && !kIconNames.test(name))) return false;
         if (listed && listed.encrypted) {
           note(folder + name, 'left out: it is encrypted');
           return false;
@@ -166,7 +169,7 @@ async function load(batch, picked) {
   };
   for (const { path, file } of inPathOrder(picked)) {
     const zip = /\.zip$/i.test(path);
-    if (!zip && !/\.ico$/i.test(path)) {
+    if (!zip && !kIconNames.test(path)) {
       ++others;
       continue;
     }
@@ -182,12 +185,15 @@ async function load(batch, picked) {
     else add(path, bytes);
   }
   if (others > 0) {
-    note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico or .zip`);
+    note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico, .exe, .dll, .icl, .cpl or .zip`);
   }
   icons = inPathOrder(loaded);
   gifs = [];
   postMessage({ type: 'loaded', batch, total: icons.length, notes });
 }
+
+const isIconFile = (bytes) => bytes.length >= 4 && bytes[0] === 0 && bytes[1] === 0 &&
+  bytes[2] === 1 && bytes[3] === 0;
 
 function removeTree(path) {
   const { FS } = korvane;
@@ -311,7 +317,8 @@ async function convertPlaced(run, switches, unplaced, start) {
           const gif = part(line, 0);
           result.gif = gif;
           result.bytes = FS.readFile(gif);
-          result.icon = icons[i].bytes;
+          // The browser draws an icon file beside its GIF, but no program.
+          if (isIconFile(icons[i].bytes)) result.icon = icons[i].bytes;
           made.push({ path: gif, bytes: result.bytes });
         }
         results.push(result);

@@ -93,6 +93,12 @@ function suiteIcons() {
   icons['collision-a.ico'] = sample('smiley16.ico');
   icons['collision-b.ico'] = sample('tiles32.ico');
   icons['collision.ico'] = sample('rings64.ico');
+  // Programs and libraries as the test suite writes them, of both kinds, under every name the
+  // page takes.
+  const programs = join(source, 'fuzz/corpus/program');
+  for (const [seed, names] of [['ne', ['lib.icl', 'ne.EXE']], ['pe', ['pe.dll', 'panel.cpl']]]) {
+    for (const name of names) icons[name] = readFileSync(join(programs, seed));
+  }
   // Several images in one file: with -a each is a GIF of its own, a repeated size numbered.
   const [rings, smiley, tiles] = kExamples.map(sample);
   icons['joined.ico'] = joinedIcon(tiles, smiley, rings, smiley);
@@ -296,6 +302,8 @@ test('under each setting the page writes what the Linux program writes, to the b
   assert.deepEqual(opened.order.filter((path) => path.startsWith('joined')),
     ['joined-c-16.GIF', 'joined-32.GIF', 'joined-16.GIF', 'joined-64.GIF', 'joined-16-4.GIF'],
     'each image of an icon a GIF of its own');
+  assert.deepEqual(opened.order.filter((path) => path.startsWith('lib')),
+    ['lib-1-32.GIF', 'lib-1-9x3.GIF', 'lib-TOOLS.GIF'], 'the icons of a library');
   await assertSameAsNative(page, opened, 'as the page opens');
   for (const { form, switches } of settings) {
     // Changing a control converts the batch again.
@@ -389,7 +397,7 @@ test('a picked folder keeps its paths, in the report and in the zip', async () =
   await pick(page, '#folder', [join(dir, 'collection')]);
   const icons = Object.fromEntries(Object.entries(files).filter(([path]) => path.endsWith('.ico')));
   await assertSameAsNative(page, nativeRun(icons, kPageStart), 'a folder');
-  assert.deepEqual(await notes(page), ['1 file left out: not named .ico or .zip']);
+  assert.deepEqual(await notes(page), ['1 file left out: not named .ico, .exe, .dll, .icl, .cpl or .zip']);
   await page.close();
 });
 

@@ -1,0 +1,223 @@
+// -a on programs and libraries: the icon groups of NE and PE files, their GIFs' names, and
+// files whose tables lie.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "icon/program_icons.h"
+#include "tests/program_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+ImageFixture image(int width, int height, int n, int bits = 4) {
+  IconFixture icon = make_icon(width, height);
+  for (size_t i = 0; i < icon.pixels.size(); ++i) {
+    icon.pixels[i] = static_cast<uint8_t>((icon.pixels[i] + n) % 16);
+    icon.mask.push_back(static_cast<uint8_t>((i + static_cast<size_t>(n)) % 5 == 0));
+  }
+  return ImageFixture{icon, bits};
+}
+
+// Icons 1 (32x32), 2 (16x16), 5 (48x48 of 256 colours) and 6 (9x3); groups 1 (icons 1 and 2),
+// "Tools!" (icon 5), 9 (icons 1, 42 which is not there, and 6), 3 (icon 6).
+struct Sample {
+  ImageFixture i32 = image(32, 32, 1);
+  ImageFixture i16 = image(16, 16, 2);
+  ImageFixture deep = image(48, 48, 3, 8);
+  ImageFixture oblong = image(9, 3, 4);
+  ProgramFixture program() const {
+    ProgramFixture p;
+    p.icons = {{1, "", image_resource(i32)},
+               {2, "", image_resource(i16)},
+               {5, "", image_resource(deep)},
+               {6, "", image_resource(oblong)}};
+    p.groups = {{1, "", group_resource({{i32, 1}, {i16, 2}})},
+                {0, "Tools!", group_resource({{deep, 5}})},
+                {9, "", group_resource({{i32, 1}, {i16, 42}, {oblong, 6}})},
+                {3, "", group_resource({{oblong, 6}})}};
+    return p;
+  }
+};
+
+using Writer = std::vector<uint8_t> (*)(const ProgramFixture &);
+struct Kind {
+  const char *name;
+  Writer write;
+};
+// NE aligned to 512 bytes, as many linkers of the time wrote it.
+std::vector<uint8_t> ne_512_bytes(const ProgramFixture &program) {
+  ProgramFixture aligned = program;
+  aligned.ne_shift = 9;
+  return ne_bytes(aligned);
+}
+const Kind kKinds[] = {{"NE", ne_bytes}, {"NE aligned to 512", ne_512_bytes}, {"PE", pe_bytes}};
+
+const std::string kError = " => [ICO read error - perhaps not \"common\" ICO format?]";
+
+TEST(ProgramIcons, ReadsEveryGroupInItsOrderWithItsIcons) {
+  for (const Kind &kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const std::vector<uint8_t> bytes = kind.write(Sample().program());
+    const MemoryBytes memory{bytes.data(), bytes.size()};
+    const ProgramIcons program = read_program_icons(memory_source(&memory));
+    ASSERT_EQ(program.kind, ProgramKind::kProgram);
+    ASSERT_EQ(program.groups.size(), 4U);
+    std::vector<std::string> names;
+    std::vector<size_t> sizes;
+    for (const IconGroup &group : program.groups) {
+      names.push_back(group.name);
+      sizes.push_back(group.icons.size());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "Tools_", "9", "3"}));
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 1, 3, 1}));
+    EXPECT_FALSE(program.groups[2].icons[1].found) << "an icon number that is not there";
+    const GroupIcon &oblong = program.groups[2].icons[2];
+    ByteWindow window{memory_source(&memory), oblong.position, oblong.size};
+    IconStream icon;
+    icon.bytes = window_source(&window);
+    IconImage read;
+    ImageEntry entry;
+    ASSERT_TRUE(read_group_image(&icon, oblong, &read, &entry));
+    EXPECT_EQ(read.width, 9);
+    EXPECT_EQ(read.height, 3);
+  }
+}
+
+// Each GIF from a program is the GIF of its image in an icon file of its own, and is named for
+// its group.
+TEST(ProgramIcons, EachImageGivesTheGifOfItsIconFile) {
+  const Sample sample;
+  const struct {
+    std::string gif;
+    ImageFixture image;
+  } expected[] = {{"lib-1-32.GIF", sample.i32},
+                  {"lib-1-16.GIF", sample.i16},
+                  {"lib-9-32.GIF", sample.i32},
+                  {"lib-9-9x3.GIF", sample.oblong},
+                  {"lib-3.GIF", sample.oblong}};
+  for (const Kind &kind : kKinds) {
+    for (const char *magnify : {"-m1", "-m3"}) {
+      SCOPED_TRACE(std::string(kind.name) + " " + magnify);
+      TempDir dir;
+      write_file(dir.file("lib.icl"), kind.write(sample.program()));
+      std::string lines;
+      for (const auto &gif : expected) {
+        lines += dir.file("lib.icl") + " => " + dir.file(gif.gif) + "\n";
+      }
+      EXPECT_EQ(run_arguments({"korvane", "-a", "-g", magnify, dir.file("lib.icl")}).out, lines);
+      for (const auto &gif : expected) {
+        TempDir alone;
+        write_file(alone.file("one.ico"), icon_file_bytes({gif.image}));
+        run_arguments({"korvane", "-a", "-g", magnify, alone.file("one.ico")});
+        EXPECT_EQ(read_file(dir.file(gif.gif)), read_file(alone.file("one.GIF"))) << gif.gif;
+      }
+    }
+  }
+}
+
+TEST(ProgramIcons, NamesTakenTwiceInAFileAddTheGroupsPlace) {
+  const Sample sample;
+  ProgramFixture p = sample.program();
+  p.groups = {{7, "", group_resource({{sample.i32, 1}})},
+              {0, "7", group_resource({{sample.i32, 1}})},
+              {8, "", group_resource({{sample.i32, 1}, {sample.i16, 2}})},
+              {0, "8-32", group_resource({{sample.i32, 1}})}};
+  TempDir dir;
+  write_file(dir.file("app.exe"), ne_bytes(p));
+  const std::string icon = dir.file("app.exe");
+  EXPECT_EQ(run_arguments({"korvane", "-a", icon}).out,
+            icon + " => " + dir.file("app-7.GIF") + "\n" + icon + " => " + dir.file("app-7-2.GIF") +
+                "\n" + icon + " => " + dir.file("app-8-32.GIF") + "\n" + icon + " => " +
+                dir.file("app-8-16.GIF") + "\n" + icon + " => " + dir.file("app-8-32-4.GIF") +
+                "\n");
+}
+
+// Tables that lie, files cut short, loops: each is a reason on the file's line or images left
+// out, quickly, and the usual run's line without -a.
+TEST(ProgramIcons, HostileTablesEndInAReasonOrImagesLeftOut) {
+  const Sample sample;
+  const std::vector<uint8_t> ne = ne_bytes(sample.program());
+  const std::vector<uint8_t> pe = pe_bytes(sample.program());
+  const size_t table = program_field::kNeTable;
+  const size_t rsrc = program_field::kPeResources;
+  const std::string none = "a program with 7 icons, none of 16 colours";
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    std::function<void(std::vector<uint8_t> &)> spoil;
+    std::string reason;  // empty: some GIFs are written; "?": any line, so long as it ends
+  };
+  const Case cases[] = {
+      {"NE shift 16", ne, [&](auto &b) { put_u16(b, table, 16); },
+       "a program whose resources could not be read"},
+      {"NE shift 65,535", ne, [&](auto &b) { put_u16(b, table, 65535); },
+       "a program whose resources could not be read"},
+      {"NE shift 15: every offset past the end", ne, [&](auto &b) { put_u16(b, table, 15); },
+       "a program whose resources could not be read"},
+      {"NE icons past the end", ne,
+       [&](auto &b) {
+         for (size_t i = 0; i < 4; ++i) {
+           put_u16(b, table + 2 + 8 + 12 * i, 0xFFFF);
+         }
+       },
+       none},
+      {"NE without resources", ne,
+       [](auto &b) {
+         put_u16(b, program_field::kNeHeader + 0x26, b[program_field::kNeHeader + 0x24]);
+       },
+       "a program without icons"},
+      {"NE icon count 65,535", ne, [&](auto &b) { put_u16(b, table + 4, 65535); },
+       "a program without icons"},
+      // After the shift, the icons' block: 8 bytes and 4 entries of 12.
+      {"NE group count 65,535", ne, [&](auto &b) { put_u16(b, table + 2 + 8 + 48 + 2, 65535); },
+       ""},
+      {"NE cut after its signature", std::vector<uint8_t>(ne.begin(), ne.begin() + 66), nullptr,
+       "a program whose resources could not be read"},
+      {"PE resources outside every section", pe,
+       [](auto &b) { put_u32(b, program_field::kPeHeader + 24 + 112 + 16, 0x9000); },
+       "a program whose resources could not be read"},
+      {"PE without a resource directory", pe,
+       [](auto &b) { put_u32(b, program_field::kPeHeader + 24 + 108, 2); },
+       "a program without icons"},
+      {"PE root counts 65,535 and 65,535", pe,
+       [&](auto &b) {
+         put_u16(b, rsrc + 12, 65535);
+         put_u16(b, rsrc + 14, 65535);
+       },
+       ""},
+      {"PE a type that leads back to the root", pe,
+       [&](auto &b) { put_u32(b, rsrc + 16 + 8 + 4, 0x80000000U); },
+       "a program whose resources could not be read"},
+      {"PE 65,535 sections", pe, [](auto &b) { put_u16(b, program_field::kPeHeader + 6, 65535); },
+       "?"},
+      {"MZ whose new header is past the end", pe,
+       [](auto &b) { put_u32(b, program_field::kNewHeader, 0xFFFFFFF0U); },
+       "not a Windows icon file"},
+      {"MZ leading to neither NE nor PE", pe, [](auto &b) { b[program_field::kPeHeader] = 'L'; },
+       "not a Windows icon file"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = c.bytes;
+    if (c.spoil) {
+      c.spoil(bytes);
+    }
+    TempDir dir;
+    write_file(dir.file("x.exe"), bytes);
+    const std::string out = run_arguments({"korvane", "-a", dir.file("x.exe")}).out;
+    if (c.reason == "?") {
+      EXPECT_EQ(out.back(), '\n');
+    } else if (c.reason.empty()) {
+      EXPECT_NE(out.find(".GIF\n"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out, dir.file("x.exe") + kError + " (" + c.reason + ")\n");
+    }
+    EXPECT_EQ(run_arguments({"korvane", dir.file("x.exe")}).out, dir.file("x.exe") + kError + "\n")
+        << "without -a, today's line";
+  }
+}
+
+}  // namespace
