@@ -333,7 +333,29 @@
         }
       }
     } catch (error) {
-      unreadable.push({ name: entry.fullPath.replace(/^\/+/, ''), text: 'left out: it could not be read' });
+      // Some browsers read no dropped folder of a page opened from disk; their folder picker
+      // does.
+      const text = entry.isDirectory
+        ? 'left out: this browser would not read the folder as it was dropped; pick it with ' +
+          '"Choose a folder…", which reads it, or open the page from a web server'
+        : 'left out: it could not be read';
+      unreadable.push({ name: entry.fullPath.replace(/^\/+/, ''), text });
+    }
+  }
+
+  // Where the browser offers handles, a dropped folder is read through its handle: a page
+  // opened from disk may not read a folder's entries the older way.
+  async function collectHandle(handle, path, found, unreadable) {
+    try {
+      if (handle.kind === 'file') {
+        found.push({ path, file: await handle.getFile() });
+      } else {
+        for await (const child of handle.values()) {
+          await collectHandle(child, `${path}/${child.name}`, found, unreadable);
+        }
+      }
+    } catch (error) {
+      unreadable.push({ name: path, text: 'left out: it could not be read' });
     }
   }
 
@@ -350,14 +372,22 @@
     // must be taken while the event lasts.
     const dropped = [...event.dataTransfer.items].filter((item) => item.kind === 'file')
       .map((item) => ({
+        handle: item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null,
         entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
         file: item.getAsFile(),
       }));
     const found = [];
     const unreadable = [];
-    for (const { entry, file } of dropped) {
-      if (entry !== null && entry.isDirectory) await collect(entry, found, unreadable);
-      else if (file !== null) found.push({ path: file.name, file });
+    for (const { handle, entry, file } of dropped) {
+      const folder = entry !== null && entry.isDirectory;
+      const handed = folder && handle !== null ? await handle : null;
+      if (handed !== null && handed.kind === 'directory') {
+        await collectHandle(handed, entry.fullPath.replace(/^\/+/, ''), found, unreadable);
+      } else if (folder) {
+        await collect(entry, found, unreadable);
+      } else if (file !== null) {
+        found.push({ path: file.name, file });
+      }
     }
     if (found.length === 0) {
       notes.replaceChildren();

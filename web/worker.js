@@ -6,6 +6,9 @@
 // The icons unpacked from one batch's zip archives, all together, may come to at most this many
 // bytes.
 const kUnpackedLimit = 512 * 1024 * 1024;
+// A picked icon file larger than this is not read into memory: the converter reads of it only
+// the bytes it needs, from the file itself, as the program does.
+const kReadWhole = 64 * 1024 * 1024;
 // How often a run reports its progress, in milliseconds.
 const kProgressInterval = 50;
 // The names of the files a batch takes: icon files, and programs and libraries, whose icons
@@ -157,7 +160,7 @@ async function load(batch, picked) {
   // What the batch's archives unpack to, all of them together.
   const budget = { unpacked: 0 };
   let others = 0;
-  const add = (path, bytes) => {
+  const add = (path, bytes, file = null) => {
     const parents = path.split('/').slice(0, -1).map((part, i, all) => all.slice(0, i + 1).join('/'));
     if (paths.has(path) || folders.has(path) || parents.some((parent) => paths.has(parent))) {
       note(path, 'left out: the batch already holds a file or folder of this name');
@@ -165,12 +168,16 @@ async function load(batch, picked) {
     }
     paths.add(path);
     parents.forEach((parent) => folders.add(parent));
-    loaded.push({ path, bytes });
+    loaded.push({ path, bytes, file });
   };
   for (const { path, file } of inPathOrder(picked)) {
     const zip = /\.zip$/i.test(path);
     if (!zip && !kIconNames.test(path)) {
       ++others;
+      continue;
+    }
+    if (!zip && file.size > kReadWhole) {
+      add(path, null, file);
       continue;
     }
     let bytes;
@@ -206,14 +213,30 @@ function removeTree(path) {
   FS.rmdir(path);
 }
 
-// A fresh folder holding only the batch's icons, made the current one. An icon that cannot be
-// placed is noted with why, for its own line.
+// The icon files too large to read whole, each under a number, on a file system that reads
+// the picked file itself as the converter asks for its bytes.
+function mountLarge(folder) {
+  const { FS } = korvane;
+  const large = icons.filter(({ bytes }) => bytes === null);
+  if (large.length === 0) return null;
+  const mountPoint = `${folder}-large`;
+  FS.mkdir(mountPoint);
+  FS.mount(FS.filesystems.WORKERFS,
+    { blobs: large.map(({ file }, i) => ({ name: String(i), data: file })) }, mountPoint);
+  large.forEach((icon, i) => { icon.place = `${mountPoint}/${i}`; });
+  return mountPoint;
+}
+
+// A fresh folder holding only the batch's icons, made the current one: each a file of its
+// bytes, or a link to it where it is too large to read whole. An icon that cannot be placed is
+// noted with why, for its own line.
 function placeIcons(unplaced) {
   const { FS } = korvane;
   const folder = `/run${++runFolders}`;
   const made = new Set([folder]);
   FS.mkdir(folder);
-  for (const { path, bytes } of icons) {
+  const mountPoint = mountLarge(folder);
+  for (const { path, bytes, place } of icons) {
     try {
       const parts = path.split('/');
       for (let i = 1; i < parts.length; ++i) {
@@ -223,13 +246,14 @@ function placeIcons(unplaced) {
           made.add(parent);
         }
       }
-      FS.writeFile(`${folder}/${path}`, bytes);
+      if (bytes === null) FS.symlink(place, `${folder}/${path}`);
+      else FS.writeFile(`${folder}/${path}`, bytes);
     } catch (error) {
       unplaced.set(path, errorText(error));
     }
   }
   FS.chdir(folder);
-  return folder;
+  return { folder, mountPoint };
 }
 
 function errorText(error) {
@@ -270,13 +294,17 @@ async function convert(run, switches) {
   const { FS } = korvane;
   const start = performance.now();
   const unplaced = new Map();
-  const folder = placeIcons(unplaced);
+  const { folder, mountPoint } = placeIcons(unplaced);
   try {
     await convertPlaced(run, switches, unplaced, start);
   } finally {
     // Whatever happened, nothing of this run stays for the next.
     FS.chdir('/');
     removeTree(folder);
+    if (mountPoint !== null) {
+      FS.unmount(mountPoint);
+      FS.rmdir(mountPoint);
+    }
   }
 }
 
@@ -318,7 +346,7 @@ async function convertPlaced(run, switches, unplaced, start) {
           result.gif = gif;
           result.bytes = FS.readFile(gif);
           // The browser draws an icon file beside its GIF, but no program.
-          if (isIconFile(icons[i].bytes)) result.icon = icons[i].bytes;
+          if (icons[i].bytes !== null && isIconFile(icons[i].bytes)) result.icon = icons[i].bytes;
           made.push({ path: gif, bytes: result.bytes });
         }
         results.push(result);

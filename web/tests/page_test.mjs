@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import {
-  closeSync, copyFileSync, openSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync,
+  closeSync, copyFileSync, openSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync,
 } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -563,6 +563,23 @@ test('a hostile zip is refused whole, and the rest of the batch converted', asyn
   await page.close();
 });
 
+test('an icon file too large to read whole is read as the program reads it, only where it must be', async () => {
+  const dir = mkdtempSync(join(root, 'large-'));
+  // 2 GiB of nothing, and an icon followed by 100 MB of nothing: sparse files on disk.
+  writeFileSync(join(dir, 'huge.ico'), '');
+  truncateSync(join(dir, 'huge.ico'), 2 ** 31);
+  writeFileSync(join(dir, 'padded.ico'), sample('rings64.ico'));
+  truncateSync(join(dir, 'padded.ico'), 100 * 2 ** 20);
+  const page = await openPage();
+  await pick(page, '#files', [join(dir, 'huge.ico'), join(dir, 'padded.ico')]);
+  assert.deepEqual((await items(page)).map((item) => item.text), [
+    'huge.ico => [ICO read error - perhaps not "common" ICO format?] (not a Windows icon file)\n',
+    'padded.ico => padded.GIF\n']);
+  const gif = await download(clickOn(page, '#list a[download]', 0));
+  assert.ok(gif.bytes.equals(nativeRun({ 'padded.ico': sample('rings64.ico') }, kPageStart).gifs['padded.GIF']));
+  await page.close();
+});
+
 test('a picked file\'s name is the name it has: a backslash is no folder, and no name stops a batch', async () => {
   const icon = sample('smiley16.ico');
   const files = { '..\\..\\evil.ico': icon, 'back\\slash.ico': icon, 'good.ico': icon };
@@ -623,19 +640,68 @@ test('names are text on the page, and names like switches are icons', async () =
   await page.close();
 });
 
-test('files dropped on the page are one batch', async () => {
-  const dir = mkdtempSync(join(root, 'dropped-'));
-  place(dir, { 'b.ico': sample('tiles32.ico'), 'a.ico': sample('smiley16.ico') });
-  const page = await openPage();
+// The page on a local web server; asked collects the paths requested.
+async function servePage(asked = []) {
+  const server = createServer((request, response) => {
+    asked.push(request.url);
+    if (request.url !== '/korvane.html') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(readFileSync(join(site, 'korvane.html')));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/korvane.html`, close: () => server.close() };
+}
+
+// Files and a folder dragged onto the page, as Chromium's own drag hands them over; settle: wait
+// for their run, when something of them can be read.
+async function dropOn(page, paths, settle = true) {
   const box = await (await page.$('#drop')).boundingBox();
   const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-  const data = { items: [], files: [join(dir, 'b.ico'), join(dir, 'a.ico')], dragOperationsMask: 1 };
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
   await page.mouse.dragEnter(point, data);
   await page.mouse.dragOver(point, data);
   await page.mouse.drop(point, data);
-  await settled(page);
-  assert.deepEqual((await items(page)).map((item) => item.text), ['a.ico => a.GIF\n', 'b.ico => b.GIF\n']);
-  await page.close();
+  if (settle) await settled(page);
+}
+
+test('files and folders dropped on the page are one batch, from disk as from a web server', async () => {
+  const dir = mkdtempSync(join(root, 'dropped-'));
+  const files = {
+    'b.ico': sample('tiles32.ico'),
+    'a.ico': sample('smiley16.ico'),
+    'icons/one.ico': sample('rings64.ico'),
+    'icons/sub/two.ico': sample('smiley16.ico'),
+    'icons/sub/longname1.ico': sample('tiles32.ico'),
+    'icons/sub/longname2.ico': sample('rings64.ico'),
+  };
+  place(dir, files);
+  const native = nativeRun(files, kPageStart);
+  const served = await servePage();
+  try {
+    for (const url of [pageUrl, served.url]) {
+      const page = await openPage(url);
+      await dropOn(page, [join(dir, 'b.ico'), join(dir, 'icons'), join(dir, 'a.ico')]);
+      assert.deepEqual(await notes(page), [], url);
+      await assertSameAsNative(page, native, `dropped on ${url.slice(0, url.indexOf(':'))}`);
+      await page.close();
+    }
+    // A browser without folder handles reads no dropped folder from disk: the note says what
+    // does.
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete DataTransferItem.prototype.getAsFileSystemHandle; });
+    await page.goto(pageUrl);
+    await page.waitForSelector('html[data-ready="true"]');
+    await dropOn(page, [join(dir, 'icons')], false);
+    await page.waitForSelector('#notes li');
+    assert.deepEqual(await notes(page), ['icons: left out: this browser would not read the folder as ' +
+      'it was dropped; pick it with "Choose a folder\u2026", which reads it, or open the page from a web server']);
+    await page.close();
+  } finally {
+    served.close();
+  }
 });
 
 test('a batch of thousands keeps frames coming and the progress moving', async () => {
@@ -673,17 +739,8 @@ test('a batch of thousands keeps frames coming and the progress moving', async (
 
 test('served by a web server it works the same and asks it for nothing more', async () => {
   const asked = [];
-  const server = createServer((request, response) => {
-    asked.push(request.url);
-    if (request.url !== '/korvane.html') {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    response.end(readFileSync(join(site, 'korvane.html')));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const url = `http://127.0.0.1:${server.address().port}/korvane.html`;
+  const server = await servePage(asked);
+  const { url } = server;
   try {
     const page = await openPage(url);
     await pickFiles(page, { 'smile.ico': sample('smiley16.ico') });
