@@ -37,7 +37,7 @@ const policy = [
   "default-src 'none'",
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   'worker-src blob:',
-  'img-src blob:',
+  'img-src blob: data:',
   `style-src ${hash(style)}`,
   "base-uri 'none'",
   "form-action 'none'",

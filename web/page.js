@@ -18,6 +18,14 @@
   const folderInput = $('folder');
   // A preview is drawn at least this many pixels wide.
   const kPreviewSize = 64;
+  // How many picked files go to the worker in one message, and how many are read at once.
+  const kFilesPerPart = 250;
+  const kConcurrentReads = 16;
+  // What the worker says of the files a batch takes, when it is ready.
+  let taken = /$^/;
+  let readWhole = 0;
+  // How long the results may take to draw in one frame, in milliseconds.
+  const kDrawBudget = 8;
 
   const worker = new Worker(URL.createObjectURL(
     new Blob([$('worker').textContent], { type: 'text/javascript' })));
@@ -47,6 +55,16 @@
     const url = URL.createObjectURL(blob);
     urls.push(url);
     return url;
+  }
+
+  // A small file's bytes as a data: URL: unlike a blob: URL it costs the browser no round trip,
+  // which in a list of thousands would hold the page.
+  function dataUrl(bytes, type) {
+    let binary = '';
+    for (let at = 0; at < bytes.length; at += 0x2000) {
+      binary += String.fromCharCode(...bytes.subarray(at, at + 0x2000));
+    }
+    return `data:${type};base64,${btoa(binary)}`;
   }
 
   function forgetUrls() {
@@ -125,6 +143,11 @@
     run += 1;
     document.documentElement.dataset.started = String(run);
     forgetUrls();
+    nearView.disconnect();
+    urlsToGive = [];
+    undrawn = [];
+    finishing = null;
+    part = null;
     list.replaceChildren();
     downloads.hidden = true;
     gifCount = 0;
@@ -136,14 +159,73 @@
     worker.postMessage({ type: 'convert', run, switches: switches() });
   }
 
-  function startBatch(picked) {
+  // A file's bytes, read as a stream: null when there are more than limit. A file's size is
+  // not asked for first: for a file from a folder that costs the browser a look at the disk,
+  // which reading it makes anyway.
+  async function readUpTo(file, limit) {
+    const reader = file.stream().getReader();
+    const chunks = [];
+    let size = 0;
+    for (let chunk = await reader.read(); !chunk.done; chunk = await reader.read()) {
+      size += chunk.value.length;
+      if (size > limit) {
+        await reader.cancel();
+        return null;
+      }
+      chunks.push(chunk.value);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  }
+
+  // What of a picked file the worker is handed: its bytes, moved and not copied; the file
+  // itself when it is too large to read whole; nothing but its name when the batch does not
+  // take files of that name, or when the browser could not read it.
+  async function handed({ path, file }) {
+    if (!taken.test(path)) return { path };
+    try {
+      if (/\.zip$/i.test(path)) return { path, bytes: new Uint8Array(await file.arrayBuffer()) };
+      const bytes = await readUpTo(file, readWhole);
+      return bytes === null ? { path, file } : { path, bytes };
+    } catch (error) {
+      return { path, unread: true };
+    }
+  }
+
+  // Reads the pick, several files at once, and hands it to the worker in parts: a File costs
+  // far more to hand over than its bytes. Then converts it.
+  async function startBatch(picked) {
     if (picked.length === 0) return;
     hasBatch = true;
     notes.replaceChildren();
     say(`Reading ${picked.length} file${picked.length === 1 ? '' : 's'}…`);
     results.setAttribute('aria-busy', 'true');
     batch += 1;
-    worker.postMessage({ type: 'load', batch, files: picked });
+    const mine = batch;
+    let part = [];
+    const send = () => {
+      const moved = part.filter(({ bytes }) => bytes).map(({ bytes }) => bytes.buffer);
+      worker.postMessage({ type: 'load-part', batch: mine, files: part }, moved);
+      part = [];
+    };
+    let next = 0;
+    const reader = async () => {
+      while (next < picked.length && batch === mine) {
+        // The part is the one of when the file was read, not of when it was asked for.
+        const file = await handed(picked[next++]);
+        part.push(file);
+        if (part.length >= kFilesPerPart && batch === mine) send();
+      }
+    };
+    await Promise.all(Array.from({ length: kConcurrentReads }, reader));
+    if (batch !== mine) return;
+    send();
+    worker.postMessage({ type: 'load', batch: mine });
     convert();
   }
 
@@ -154,18 +236,69 @@
     return pre;
   }
 
-  // Pictures are drawn only when they come near the view: their blob: URLs are made then.
+  // Pictures and links get their blob: URLs only when they come near the view, a part of the
+  // list at a time (a link also when it is used first): each waits here with what its URL will
+  // hold, and the part with its waiting pictures and links. The list is drawn in parts of
+  // kPartItems, so that a list of thousands costs the browser little in each frame.
+  const kPartItems = 100;
   const unseen = new WeakMap();
+  const waitingIn = new WeakMap();
+  // The parts that have come near the view: what is drawn into them gets its URLs at once.
+  const seenParts = new WeakSet();
+  function giveUrl(target) {
+    const waiting = unseen.get(target);
+    if (waiting === undefined) return;
+    unseen.delete(target);
+    target[waiting.attribute] = dataUrl(waiting.bytes, waiting.type);
+  }
+  // The URLs are made a frame's budget at a time.
+  let urlsToGive = [];
+  let givingUrls = false;
+  function giveUrlsSoon(targets) {
+    urlsToGive.push(...targets);
+    if (givingUrls) return;
+    givingUrls = true;
+    requestAnimationFrame(function giveSome() {
+      const start = performance.now();
+      let given = 0;
+      while (given < urlsToGive.length && performance.now() - start < kDrawBudget) {
+        giveUrl(urlsToGive[given++]);
+      }
+      urlsToGive = urlsToGive.slice(given);
+      givingUrls = urlsToGive.length > 0;
+      if (givingUrls) requestAnimationFrame(giveSome);
+    });
+  }
   const nearView = new IntersectionObserver((entries) => {
     for (const { target, isIntersecting } of entries) {
-      if (!isIntersecting || !unseen.has(target)) continue;
-      target.src = blobUrl(unseen.get(target));
-      unseen.delete(target);
+      if (!isIntersecting) continue;
+      seenParts.add(target);
+      giveUrlsSoon(waitingIn.get(target));
+      waitingIn.delete(target);
       nearView.unobserve(target);
     }
   }, { rootMargin: '400px' });
 
-  function picture(blob, width, height, alt, kind) {
+  // The part of the list that items are drawn into now.
+  let part = null;
+  function partToDrawIn() {
+    if (part === null || part.childElementCount >= kPartItems) {
+      part = document.createElement('ol');
+      list.append(part);
+      waitingIn.set(part, []);
+      nearView.observe(part);
+    }
+    return part;
+  }
+
+  function awaitView(target, attribute, bytes, type) {
+    unseen.set(target, { attribute, bytes, type });
+    const drawnIn = partToDrawIn();
+    if (seenParts.has(drawnIn)) giveUrlsSoon([target]);
+    else waitingIn.get(drawnIn).push(target);
+  }
+
+  function picture(bytes, type, width, height, alt, kind) {
     const image = new Image();
     const scale = Math.max(1, Math.ceil(kPreviewSize / Math.max(width, height, 1)));
     image.width = width * scale;
@@ -173,8 +306,7 @@
     image.alt = alt;
     image.className = kind;
     image.decoding = 'async';
-    unseen.set(image, blob);
-    nearView.observe(image);
+    awaitView(image, 'src', bytes, type);
     return image;
   }
 
@@ -182,10 +314,9 @@
   function previews(result, name) {
     const width = result.bytes[6] | (result.bytes[7] << 8);
     const height = result.bytes[8] | (result.bytes[9] << 8);
-    const gif = picture(new Blob([result.bytes], { type: 'image/gif' }), width, height,
-      `Preview of ${name}`, 'gif');
+    const gif = picture(result.bytes, 'image/gif', width, height, `Preview of ${name}`, 'gif');
     if (!result.icon) return [gif];
-    const icon = picture(new Blob([result.icon], { type: 'image/x-icon' }), width, height,
+    const icon = picture(result.icon, 'image/x-icon', width, height,
       `The icon ${result.path.slice(result.path.lastIndexOf('/') + 1)}`, 'icon');
     return [icon, gif];
   }
@@ -209,11 +340,43 @@
     const name = result.gif.slice(result.gif.lastIndexOf('/') + 1);
     const link = document.createElement('a');
     link.download = name;
-    result.url = blobUrl(new Blob([result.bytes], { type: 'image/gif' }));
-    link.href = result.url;
+    link.tabIndex = 0;  // a link without its address yet is still reached by the keyboard
+    awaitView(link, 'href', result.bytes, 'image/gif');
+    link.addEventListener('click', () => giveUrl(link));
+    link.addEventListener('focus', () => giveUrl(link));
     link.append('Save ', isolated(name));
     li.append(...previews(result, name), link);
     return li;
+  }
+
+  // The results not drawn yet, drawn a frame's budget at a time; the run is finished once the
+  // last of them is.
+  let undrawn = [];
+  let drawing = false;
+  let finishing = null;
+  function drawSoon() {
+    if (!drawing) {
+      drawing = true;
+      requestAnimationFrame(drawSome);
+    }
+  }
+  function drawSome() {
+    const start = performance.now();
+    let taken = 0;
+    while (taken < undrawn.length && performance.now() - start < kDrawBudget) {
+      const drawn = item(undrawn[taken++]);
+      partToDrawIn().append(drawn);
+    }
+    undrawn = undrawn.slice(taken);
+    showCounts();
+    drawing = false;
+    if (undrawn.length > 0) {
+      drawSoon();
+    } else if (finishing !== null) {
+      const report = finishing;
+      finishing = null;
+      finish(report);
+    }
   }
 
   function showNotes(found) {
@@ -252,6 +415,8 @@
 
   worker.onmessage = ({ data }) => {
     if (data.type === 'ready') {
+      taken = new RegExp(data.names, 'i');
+      readWhole = data.readWhole;
       buildForm(data.switches);
       document.documentElement.dataset.ready = 'true';
       say('Ready: pick or drop icons.');
@@ -261,18 +426,17 @@
       showNotes(data.notes);
       if (data.total > 0) say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
     } else if (data.type === 'progress' && data.run === run) {
-      const items = document.createDocumentFragment();
-      data.results.forEach((result) => items.append(item(result)));
-      list.append(items);
-      showCounts();
+      undrawn.push(...data.results);
       progress.max = data.total;
       progress.value = data.done;
       say(`Converted ${data.done} of ${data.total}…`);
+      drawSoon();
     } else if (data.type === 'done' && data.run === run) {
       // What the worker took for the whole run, and for the conversions alone.
       performance.measure('korvane-worker-run', { start: 0, duration: data.elapsed });
       performance.measure('korvane-worker-converting', { start: 0, duration: data.converting });
-      finish(data.report);
+      finishing = data.report;
+      drawSoon();
     } else if (data.type === 'zip') {
       save(data.zip, 'korvane-gifs.zip');
     } else if (data.type === 'failed') {

@@ -7,7 +7,7 @@
 // bytes.
 const kUnpackedLimit = 512 * 1024 * 1024;
 // A picked icon file larger than this is not read into memory: the converter reads of it only
-// the bytes it needs, from the file itself, as the program does.
+// the bytes it needs, from the file itself, as the program does. The page reads the others.
 const kReadWhole = 64 * 1024 * 1024;
 // How often a run reports its progress, in milliseconds.
 const kProgressInterval = 50;
@@ -149,6 +149,16 @@ function unzipIcons(where, bytes, add, note, budget, depth = 0) {
   }
 }
 
+// What a file the page handed over is to the batch: 'other' (a name it does not take), 'large'
+// (too large to read whole), 'zip' or 'icon' with its bytes, or 'unread' when the browser could
+// not read it.
+function kindOf({ path, bytes, file, unread }) {
+  if (unread) return 'unread';
+  if (file) return 'large';
+  if (!bytes) return 'other';
+  return /\.zip$/i.test(path) ? 'zip' : 'icon';
+}
+
 // Reads what one pick or drop brought into the batch: its icons, those inside its zip
 // archives, in the byte order of their paths.
 async function load(batch, picked) {
@@ -170,25 +180,13 @@ async function load(batch, picked) {
     parents.forEach((parent) => folders.add(parent));
     loaded.push({ path, bytes, file });
   };
-  for (const { path, file } of inPathOrder(picked)) {
-    const zip = /\.zip$/i.test(path);
-    if (!zip && !kIconNames.test(path)) {
-      ++others;
-      continue;
-    }
-    if (!zip && file.size > kReadWhole) {
-      add(path, null, file);
-      continue;
-    }
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      note(path, 'left out: the browser could not read it');
-      continue;
-    }
-    if (batch !== wantedBatch) return;
-    if (zip) unzipIcons(path, bytes, add, note, budget);
+  for (const item of inPathOrder(picked)) {
+    const { path, bytes, file } = item;
+    const kind = kindOf(item);
+    if (kind === 'other') ++others;
+    else if (kind === 'unread') note(path, 'left out: the browser could not read it');
+    else if (kind === 'large') add(path, null, file);
+    else if (kind === 'zip') unzipIcons(path, bytes, add, note, budget);
     else add(path, bytes);
   }
   if (others > 0) {
@@ -381,8 +379,19 @@ function zipGifs() {
   postMessage({ type: 'zip', zip: new Blob([zip], { type: 'application/zip' }) });
 }
 
+// The parts of the batch being handed over, until its last.
+let handed = [];
+
 function handle(message) {
-  if (message.type === 'load') return load(message.batch, message.files);
+  if (message.type === 'load-part') {
+    if (message.batch === wantedBatch) handed.push(...message.files);
+    return undefined;
+  }
+  if (message.type === 'load') {
+    const picked = handed;
+    handed = [];
+    return message.batch === wantedBatch ? load(message.batch, picked) : undefined;
+  }
   if (message.type === 'convert') return convert(message.run, message.switches);
   if (message.type === 'zip') return zipGifs();
   return undefined;
@@ -390,7 +399,10 @@ function handle(message) {
 
 function receive(message) {
   if (message.type === 'convert') wanted = message.run;
-  if (message.type === 'load') wantedBatch = message.batch;
+  if (message.type === 'load-part' && message.batch !== wantedBatch) {
+    wantedBatch = message.batch;
+    handed = [];
+  }
   work = work.then(() => handle(message)).catch((error) => {
     postMessage({ type: 'failed', text: String(error && error.message ? error.message : error) });
   });
@@ -408,7 +420,12 @@ createKorvane({
   korvaneLineEnded: () => lineEnds.push(outputLength),
 }).then((module) => {
   korvane = module;
-  postMessage({ type: 'ready', switches: korvane.ccall('korvane_switch_table', 'string', [], []) });
+  postMessage({
+    type: 'ready',
+    switches: korvane.ccall('korvane_switch_table', 'string', [], []),
+    names: `${kIconNames.source}|\\.zip$`,
+    readWhole: kReadWhole,
+  });
   waiting.forEach(receive);
   waiting = [];
 });

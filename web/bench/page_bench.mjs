@@ -53,8 +53,31 @@ async function pageRun(page, magnification) {
     .map((name) => performance.getEntriesByName(name).at(-1).duration));
 }
 
+// A fresh page picks the batch's folder: milliseconds from the pick (the browser makes its
+// list of files first) and from the change event, each to the last result drawn.
+async function pickRun(url, batch, magnification) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForSelector('html[data-ready="true"]');
+  await page.evaluate((value) => {
+    document.getElementById('switches').m.value = value;
+    document.getElementById('folder').addEventListener('change', () => {
+      window.changed = performance.now();
+    }, { capture: true, once: true });
+  }, String(magnification));
+  const start = process.hrtime.bigint();
+  await (await page.$('#folder')).uploadFile(batch.folder);
+  await page.waitForFunction(() => document.documentElement.dataset.finished === '1',
+    { timeout: 0, polling: 'mutation' });
+  const whole = Number(process.hrtime.bigint() - start) / 1e6;
+  const afterChange = await page.evaluate(() => performance.now() - window.changed);
+  await page.close();
+  return [whole, afterChange];
+}
+
 samples.forEach((name, i) => copyFileSync(join(source, 'examples', name), join(root, `sample${i}.ico`)));
 const browser = await puppeteer.launch({
+  protocolTimeout: 0,
   executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'],
 });
 try {
@@ -92,6 +115,24 @@ try {
       `  page's worker ${worker.toFixed(3)} ms an icon (the conversions alone ${converting.toFixed(3)}), ` +
       `native program ${perNative.toFixed(3)} ms: ${(worker / perNative).toFixed(2)} times\n` +
       `  until the page has drawn every result: ${drawn.toFixed(3)} ms an icon`);
+  }
+  // From the pick to the last result drawn, beside the program's whole run on the same icons.
+  for (const [magnification, count, goal] of [[4, 3000, 4], [1, 20000, 6]]) {
+    const batch = makeBatch(`pick-m${magnification}`, count);
+    const picks = [];
+    const fromChange = [];
+    const native = [];
+    for (let i = 0; i < runs; ++i) {
+      const [whole, afterChange] = await pickRun(url, batch, magnification);
+      picks.push(whole);
+      fromChange.push(afterChange);
+      native.push(nativeRun(batch, magnification));
+    }
+    const program = median(native);
+    console.log(`pick to the last result drawn, -m${magnification}, ${count} icons (medians of ${runs}): ` +
+      `${median(picks).toFixed(0)} ms (${median(fromChange).toFixed(0)} from the change event), the ` +
+      `program ${program.toFixed(0)} ms: ${(median(picks) / program).toFixed(2)} times ` +
+      `(${(median(fromChange) / program).toFixed(2)} from the change event; goal ${goal})`);
   }
 } finally {
   await browser.close();

@@ -351,7 +351,9 @@ test('a transparent GIF, drawn by the browser, is clear where the mask is and ex
   await setControls(page, { g: true });
   await page.$eval('#switches', (element) => element.dispatchEvent(new Event('change')));
   await settled(page);
+  // A link has its address once it comes into view or is reached, as a person reaches it.
   const drawn = await page.$$eval('#list a[download]', (links) => Promise.all(links.map(async (link) => {
+    link.focus();
     const image = new Image();
     image.src = link.href;
     await image.decode();
@@ -735,6 +737,36 @@ test('a batch of thousands keeps frames coming and the progress moving', async (
   assert.ok(between.length >= 5, `progress values between start and end: ${between.length}`);
   assert.equal((await items(page)).length, 3000);
   await page.close();
+});
+
+test('20,000 icons: from the pick on, no task holds the page for more than 100 ms', async () => {
+  const dir = mkdtempSync(join(root, 'twenty-thousand-'));
+  mkdirSync(join(dir, 'icons'));
+  const samples = ['smiley16.ico', 'tiles32.ico', 'rings64.ico'].map((name) => join(source, 'examples', name));
+  for (let i = 0; i < 20000; ++i) {
+    copyFileSync(samples[i % 3], join(dir, 'icons', `icon${String(i).padStart(5, '0')}.ico`));
+  }
+  const page = await openPage();
+  // Counted, not timed: the tasks that start once the page has the pick. The browser's own
+  // making of the list of files comes before it.
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((entries) => {
+      for (const task of entries.getEntries()) window.longTasks.push(task);
+    }).observe({ type: 'longtask' });
+    document.getElementById('folder').addEventListener('change', () => {
+      window.picked = performance.now();
+    }, { capture: true, once: true });
+  });
+  await pick(page, '#folder', [join(dir, 'icons')]);
+  const long = await page.evaluate(() => window.longTasks
+    .filter((task) => task.startTime >= window.picked && task.duration > 100)
+    .map((task) => `${Math.round(task.duration)} ms at ${Math.round(task.startTime - window.picked)}`));
+  assert.deepEqual(long, [], 'tasks over 100 ms once the page has the pick');
+  assert.equal(await page.$$eval('#list li', (all) => all.length), 20000);
+  assert.equal(await page.$eval('#status', (status) => status.textContent), '20000 GIFs written; 0 not converted.');
+  await page.close();
+  rmSync(dir, { recursive: true, force: true });
 });
 
 test('served by a web server it works the same and asks it for nothing more', async () => {
