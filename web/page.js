@@ -30,6 +30,8 @@
   const worker = new Worker(URL.createObjectURL(
     new Blob([$('worker').textContent], { type: 'text/javascript' })));
   let hasBatch = false;
+  // A pick is being read and handed to the worker.
+  let handingOver = false;
   // The pick or drop being shown, and the last run of it: what the worker says of an earlier
   // one is never shown.
   let batch = 0;
@@ -135,7 +137,8 @@
   }
 
   function convert() {
-    if (!hasBatch) return;
+    // While a pick is being handed over, its end converts it with the settings of then.
+    if (!hasBatch || handingOver) return;
     if (!form.checkValidity()) {
       form.reportValidity();
       return;
@@ -207,6 +210,7 @@
     results.setAttribute('aria-busy', 'true');
     batch += 1;
     const mine = batch;
+    handingOver = true;
     let part = [];
     const send = () => {
       const moved = part.filter(({ bytes }) => bytes).map(({ bytes }) => bytes.buffer);
@@ -226,6 +230,7 @@
     if (batch !== mine) return;
     send();
     worker.postMessage({ type: 'load', batch: mine });
+    handingOver = false;
     convert();
   }
 

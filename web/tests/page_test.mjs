@@ -610,6 +610,34 @@ test('a pick while the last one is still being read replaces it, and nothing of 
   await page.close();
 });
 
+test('a setting changed while a pick is still being read converts the new pick, never the old one', async () => {
+  const dir = mkdtempSync(join(root, 'changed-'));
+  const icon = sample('tiles32.ico');
+  const many = Array.from({ length: 3000 }, (_, i) => join(dir, `new${String(i).padStart(5, '0')}.ico`));
+  many.forEach((path) => writeFileSync(path, icon));
+  writeFileSync(join(dir, 'old.ico'), icon);
+  const page = await openPage();
+  await pick(page, '#files', [join(dir, 'old.ico')]);
+  await page.evaluate(() => {
+    window.oldShown = 0;
+    new MutationObserver(() => {
+      if (document.querySelector('#list pre')?.textContent.startsWith('old.ico')) window.oldShown += 1;
+    }).observe(document.getElementById('list'), { childList: true, subtree: true });
+    document.getElementById('files').addEventListener('change', () => {
+      setTimeout(() => {
+        document.getElementById('m').value = '2';
+        document.getElementById('switches').dispatchEvent(new Event('change'));
+      }, 0);
+    }, { once: true });
+  });
+  await (await page.$('#files')).uploadFile(...many);
+  await settled(page);
+  assert.equal(await page.evaluate(() => window.oldShown), 0, 'the old pick shown again');
+  assert.equal((await items(page)).length, 3000);
+  assert.equal(await page.$eval('#command', (code) => code.textContent), 'korvane -m2 -b0 -a ICON\u2026');
+  await page.close();
+});
+
 test('names are text on the page, and names like switches are icons', async () => {
   const icon = sample('tiles32.ico');
   // The last two share their first 8 characters, and UTF-16 and UTF-8 order them differently:
