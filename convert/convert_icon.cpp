@@ -146,6 +146,21 @@ std::string file_start_reason(IconStream *icon) {
   return not_an_icon_reason(start, got);
 }
 
+// Each image found to a GIF and a line of its own, read from its source, its name with its
+// ending. The outcome is the last image's.
+Outcome convert_found(const Settings &settings, const IconFile &file, const char *name,
+                      const std::vector<FoundImage> &found, const std::vector<ByteSource> &sources,
+                      const std::vector<std::string> &endings, IconReport *said) {
+  Outcome outcome = Outcome::kSkipped;
+  for (size_t i = 0; i < found.size(); ++i) {
+    start_line(settings, *said);
+    IconStream rows;
+    rows.bytes = sources[i];
+    outcome = convert_image(settings, file, name, &rows, found[i].image, endings[i], said);
+  }
+  return outcome;
+}
+
 // -a on a program or library: every 16-colour image of its icon groups, group by group, each
 // read from within its resource. The outcome is the last image's.
 Outcome convert_program(const Settings &settings, const IconFile &file, const char *name,
@@ -159,6 +174,7 @@ Outcome convert_program(const Settings &settings, const IconFile &file, const ch
     const IconGroup &group = program.groups[place];
     std::vector<ByteWindow> windows(group.icons.size());
     std::vector<FoundImage> found;
+    std::vector<ByteSource> sources;
     for (size_t i = 0; i < group.icons.size(); ++i) {
       windows[i] = ByteWindow{whole, group.icons[i].position, group.icons[i].size};
       IconStream icon;
@@ -168,17 +184,17 @@ Outcome convert_program(const Settings &settings, const IconFile &file, const ch
       ImageEntry entry;
       if (read_group_image(&icon, group.icons[i], &image.image, &entry)) {
         found.push_back(image);
+        sources.push_back(icon.bytes);
       }
     }
     listed += group.icons.size();
-    const std::vector<std::string> endings = image_endings(found);
-    for (size_t i = 0; i < found.size(); ++i) {
+    std::vector<std::string> endings = image_endings(found);
+    for (std::string &ending : endings) {
+      ending = group_ending(group.name, ending, place, &taken);
+    }
+    if (!found.empty()) {
       any = true;
-      start_line(settings, *said);
-      IconStream rows;
-      rows.bytes = window_source(&windows[static_cast<size_t>(found[i].index)]);
-      const std::string ending = group_ending(group.name, endings[i], place, &taken);
-      outcome = convert_image(settings, file, name, &rows, found[i].image, ending, said);
+      outcome = convert_found(settings, file, name, found, sources, endings, said);
     }
   }
   if (!any) {
@@ -216,15 +232,8 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
   if (found.empty()) {
     return refuse_file(settings, said, images_reason(list));
   }
-  const std::vector<std::string> endings = image_endings(found);
-  Outcome outcome = Outcome::kSkipped;
-  for (size_t i = 0; i < found.size(); ++i) {
-    start_line(settings, *said);
-    IconStream rows;
-    rows.bytes = icon.bytes;
-    outcome = convert_image(settings, file, name, &rows, found[i].image, endings[i], said);
-  }
-  return outcome;
+  const std::vector<ByteSource> sources(found.size(), icon.bytes);
+  return convert_found(settings, file, name, found, sources, image_endings(found), said);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "icon/icon_reader.h"
+#include "icon/little_endian.h"
 
 // Icon header and its one directory entry, 22 bytes at position 0, little-endian:
 //   0  u16  reserved          0
@@ -42,15 +43,6 @@ constexpr size_t kBitmapHeaderSize = 40;
 constexpr size_t kPaletteBytes = size_t{4} * kPaletteSize;
 // What follows the image position: the bitmap header, then the palette.
 constexpr size_t kBitmapAndPalette = kBitmapHeaderSize + kPaletteBytes;
-
-uint16_t u16_at(const uint8_t *bytes) {
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t u32_at(const uint8_t *bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 int32_t s32_at(const uint8_t *bytes) {
   return static_cast<int32_t>(u32_at(bytes));
@@ -141,11 +133,7 @@ bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out)
   return true;
 }
 
-// The side a directory byte gives, and the smaller of it and the bitmap header's.
-int entry_side(uint8_t byte) {
-  return byte == 0 ? kMaxImageSide : byte;
-}
-
+// The smaller of a directory entry's side and the bitmap header's.
 int32_t smaller(int32_t entry, int32_t bitmap) {
   return bitmap < entry ? bitmap : entry;
 }
@@ -196,6 +184,10 @@ size_t read_memory(const void *holder, uint64_t position, uint8_t *buffer, size_
 }
 
 }  // namespace
+
+int entry_side(uint8_t byte) {
+  return byte == 0 ? kMaxImageSide : byte;
+}
 
 bool is_icon_start(const uint8_t bytes[kIconStartBytes]) {
   return u16_at(bytes) == 0 && u16_at(bytes + 2) == 1;

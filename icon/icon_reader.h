@@ -67,6 +67,9 @@ enum class ImageKind {
   kUnreadable,      // nothing readable where the entry says the image is
 };
 
+// The side a directory entry's byte gives: 1 to 255 as it is, 0 for 256.
+int entry_side(uint8_t byte);
+
 struct ImageEntry {
   int width = 0;  // as the directory says: a byte of 0 is 256
   int height = 0;

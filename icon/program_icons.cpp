@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "icon/little_endian.h"
+
 // An executable begins with "MZ"; the u32 at 0x3C is where its new header is:
 //
 // "NE", a 16-bit program or library (an .ICL file is one): the u16 at +0x24 is where the
@@ -39,15 +41,6 @@ constexpr int kMaxNeShift = 15;
 constexpr size_t kGroupEntrySize = 14;
 // A name longer than this cannot be part of a file's name: no more of it is read.
 constexpr size_t kMaxNameCharacters = 256;
-
-uint16_t u16_at(const uint8_t *bytes) {
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t u32_at(const uint8_t *bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 bool read_exactly(const ByteSource &bytes, uint64_t position, uint8_t *buffer, size_t size) {
   return bytes.read(bytes.holder, position, buffer, size) == size;
@@ -303,10 +296,6 @@ const Resource *find_icon(const std::vector<const Resource *> &by_number, uint32
   auto at = std::lower_bound(by_number.begin(), by_number.end(), number,
                              [](const Resource *r, uint32_t value) { return r->number < value; });
   return at != by_number.end() && (*at)->number == number ? *at : nullptr;
-}
-
-int entry_side(uint8_t byte) {
-  return byte == 0 ? kMaxImageSide : byte;
 }
 
 // The group's icons; a group whose data the file does not hold adds to unread.

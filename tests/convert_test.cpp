@@ -55,6 +55,14 @@ struct ConversionCase {
   Settings settings;
 };
 
+// Writes the case's icon into dir and converts it: its line names its GIF.
+Console convert_case(const ConversionCase &c, const TempDir &dir) {
+  write_file(dir.file("icon.ico"), icon_bytes(c.icon));
+  Console console = convert_with(c.settings, dir.file("icon.ico"));
+  EXPECT_EQ(console.out, dir.file("icon.ico") + " => " + dir.file("icon.GIF") + "\n");
+  return console;
+}
+
 TEST(ConvertIcon, WritesTheGifThatTheSettingsCallFor) {
   const ConversionCase cases[] = {
       {"32 at 1", make_icon(32), settings_of(1)},
@@ -81,9 +89,7 @@ TEST(ConvertIcon, WritesTheGifThatTheSettingsCallFor) {
   for (const ConversionCase &c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    write_file(dir.file("icon.ico"), icon_bytes(c.icon));
-    Console console = convert_with(c.settings, dir.file("icon.ico"));
-    EXPECT_EQ(console.out, dir.file("icon.ico") + " => " + dir.file("icon.GIF") + "\n");
+    const Console console = convert_case(c, dir);
     EXPECT_EQ(console.err, "");
 
     DecodedGif gif = decode_gif(dir.file("icon.GIF"));
@@ -137,9 +143,7 @@ TEST(ConvertIcon, WritesATransparentGif89aThatKeepsEveryIndex) {
   for (const ConversionCase &c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    write_file(dir.file("icon.ico"), icon_bytes(c.icon));
-    Console console = convert_with(c.settings, dir.file("icon.ico"));
-    EXPECT_EQ(console.out, dir.file("icon.ico") + " => " + dir.file("icon.GIF") + "\n");
+    convert_case(c, dir);
     DecodedGif gif = decode_gif(dir.file("icon.GIF"));
     ASSERT_TRUE(gif.ok);
     const int m = c.settings.magnification;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "icon/little_endian.h"
 #include "tests/icon_fixture.h"
 
 namespace {
@@ -30,25 +31,20 @@ void write_icons(const std::string &dir) {
   write_file(dir + "/mixed.ico", icon_file_bytes({image(32, 32, 9, 8), image(16, 16, 10)}));
 }
 
-uint32_t u32_at(const std::vector<uint8_t> &bytes, size_t at) {
-  return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
-
 int split(const std::string &file, const std::string &prefix) {
   const std::vector<uint8_t> bytes = read_file(file);
   if (bytes.size() < 6) {
     std::fprintf(stderr, "%s: no icon file\n", file.c_str());
     return 1;
   }
-  const size_t count = bytes[4] | bytes[5] << 8;
+  const size_t count = u16_at(bytes.data() + 4);
   for (size_t i = 0; i < count; ++i) {
     const size_t entry = 6 + 16 * i;
     if (entry + 16 > bytes.size()) {
       return 1;
     }
-    const size_t size = u32_at(bytes, entry + 8);
-    const size_t position = u32_at(bytes, entry + 12);
+    const size_t size = u32_at(bytes.data() + entry + 8);
+    const size_t position = u32_at(bytes.data() + entry + 12);
     if (position > bytes.size() || size > bytes.size() - position) {
       return 1;
     }

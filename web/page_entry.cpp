@@ -32,6 +32,14 @@ std::string make_switch_table() {
   return table;
 }
 
+// The last icon's line, or nullptr for a line it does not have.
+const ReportLine *report_line(int line) {
+  if (line < 0 || static_cast<size_t>(line) >= last_report.lines.size()) {
+    return nullptr;
+  }
+  return &last_report.lines[static_cast<size_t>(line)];
+}
+
 }  // namespace
 
 const char *korvane_switch_table() {
@@ -70,24 +78,22 @@ int korvane_report_lines() {
 }
 
 int korvane_report_outcome(int line) {
-  if (line < 0 || line >= korvane_report_lines()) {
-    return 0;
-  }
-  return static_cast<int>(last_report.lines[static_cast<size_t>(line)].outcome);
+  const ReportLine *said = report_line(line);
+  return said != nullptr ? static_cast<int>(said->outcome) : 0;
 }
 
 const char *korvane_report_part(int line, int part) {
-  if (line < 0 || line >= korvane_report_lines()) {
+  const ReportLine *said = report_line(line);
+  if (said == nullptr) {
     return "";
   }
-  const ReportLine &said = last_report.lines[static_cast<size_t>(line)];
   if (part == 0) {
-    return said.gif.c_str();
+    return said->gif.c_str();
   }
   if (part == 1) {
     return last_report.shown_icon.c_str();
   }
-  return part == 2 ? said.shown_gif.c_str() : "";
+  return part == 2 ? said->shown_gif.c_str() : "";
 }
 
 void korvane_end_batch() {

@@ -161,7 +161,7 @@ function kindOf({ path, bytes, file, unread }) {
 
 // Reads what one pick or drop brought into the batch: its icons, those inside its zip
 // archives, in the byte order of their paths.
-async function load(batch, picked) {
+function load(batch, picked) {
   const notes = [];
   const note = (name, text, entry = '') => notes.push({ name, text, entry });
   const paths = new Set();
@@ -379,17 +379,17 @@ function zipGifs() {
   postMessage({ type: 'zip', zip: new Blob([zip], { type: 'application/zip' }) });
 }
 
-// The parts of the batch being handed over, until its last.
-let handed = [];
+// The files of the batch being handed over, part by part, until its last.
+let arrived = [];
 
 function handle(message) {
   if (message.type === 'load-part') {
-    if (message.batch === wantedBatch) handed.push(...message.files);
+    if (message.batch === wantedBatch) arrived.push(...message.files);
     return undefined;
   }
   if (message.type === 'load') {
-    const picked = handed;
-    handed = [];
+    const picked = arrived;
+    arrived = [];
     return message.batch === wantedBatch ? load(message.batch, picked) : undefined;
   }
   if (message.type === 'convert') return convert(message.run, message.switches);
@@ -401,7 +401,7 @@ function receive(message) {
   if (message.type === 'convert') wanted = message.run;
   if (message.type === 'load-part' && message.batch !== wantedBatch) {
     wantedBatch = message.batch;
-    handed = [];
+    arrived = [];
   }
   work = work.then(() => handle(message)).catch((error) => {
     postMessage({ type: 'failed', text: String(error && error.message ? error.message : error) });
