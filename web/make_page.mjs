@@ -29,9 +29,11 @@ const worker = inline([
   `const korvaneWasm = '${wasm.toString('base64')}';`,
   read(join(web, 'cp437.js')),
   read(join(web, 'zip_names.js')),
+  read(join(web, 'path_order.js')),
   read(join(web, 'worker.js')),
 ].join('\n'), 'the worker');
-const script = inline(read(join(web, 'page.js')), 'the page script');
+const script = inline([read(join(web, 'path_order.js')), read(join(web, 'page.js'))].join('\n'),
+  'the page script');
 const style = inline(read(join(web, 'page.css')), 'the style');
 const policy = [
   "default-src 'none'",

@@ -137,7 +137,8 @@
   }
 
   function convert() {
-    // While a pick is being handed over, its end converts it with the settings of then.
+    // While a pick is being handed over (a streamed one until its first part is), the handing
+    // over converts it with the settings of then.
     if (!hasBatch || handingOver) return;
     if (!form.checkValidity()) {
       form.reportValidity();
@@ -200,38 +201,57 @@
     }
   }
 
-  // Reads the pick, several files at once, and hands it to the worker in parts: a File costs
-  // far more to hand over than its bytes. Then converts it.
-  async function startBatch(picked) {
-    if (picked.length === 0) return;
+  // Reads the pick, several files at once, and hands it to the worker in parts, in the order
+  // it is converted: a File costs far more to hand over than its bytes. A pick without archives
+  // is converted as it comes; any other once the whole of it has.
+  async function startBatch(unordered) {
+    if (unordered.length === 0) return;
     hasBatch = true;
     notes.replaceChildren();
-    say(`Reading ${picked.length} file${picked.length === 1 ? '' : 's'}…`);
+    say(`Reading ${unordered.length} file${unordered.length === 1 ? '' : 's'}…`);
     results.setAttribute('aria-busy', 'true');
     batch += 1;
     const mine = batch;
     handingOver = true;
-    let part = [];
+    // Nothing more of the last run is shown: it was of another pick.
+    run += 1;
+    undrawn = [];
+    finishing = null;
+    const picked = inPathOrder(unordered);
+    const streamed = !picked.some(({ path }) => /\.zip$/i.test(path));
+    const expected = picked.filter(({ path }) => taken.test(path)).length;
+    // What is read of each file, until it is sent; the files before done are all read.
+    const read = new Array(picked.length);
+    let done = 0;
+    let sent = 0;
     const send = () => {
+      const part = read.slice(sent, done);
+      read.fill(undefined, sent, done);
+      sent = done;
       const moved = part.filter(({ bytes }) => bytes).map(({ bytes }) => bytes.buffer);
-      worker.postMessage({ type: 'load-part', batch: mine, files: part }, moved);
-      part = [];
+      worker.postMessage({ type: 'load-part', batch: mine, streamed, expected, files: part }, moved);
+      if (streamed && handingOver) {
+        handingOver = false;
+        convert();
+      }
     };
     let next = 0;
     const reader = async () => {
       while (next < picked.length && batch === mine) {
-        // The part is the one of when the file was read, not of when it was asked for.
-        const file = await handed(picked[next++]);
-        part.push(file);
-        if (part.length >= kFilesPerPart && batch === mine) send();
+        const at = next++;
+        read[at] = await handed(picked[at]);
+        while (done < picked.length && read[done] !== undefined) ++done;
+        if (done - sent >= kFilesPerPart && batch === mine) send();
       }
     };
     await Promise.all(Array.from({ length: kConcurrentReads }, reader));
     if (batch !== mine) return;
     send();
     worker.postMessage({ type: 'load', batch: mine });
-    handingOver = false;
-    convert();
+    if (handingOver) {
+      handingOver = false;
+      convert();
+    }
   }
 
   // The report's text for one icon, with its own name and its GIF's name each isolated.
@@ -429,7 +449,7 @@
     } else if (data.type === 'loaded' && data.batch === batch) {
       progress.max = Math.max(data.total, 1);
       showNotes(data.notes);
-      if (data.total > 0) say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
+      if (data.total > 0 && !data.streamed) say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
     } else if (data.type === 'progress' && data.run === run) {
       undrawn.push(...data.results);
       progress.max = data.total;

@@ -18,18 +18,31 @@ const kIconNames = /\.(ico|exe|dll|icl|cpl)$/i;
 const kWritten = 1;
 
 const textOf = new TextDecoder();
-const nameOrder = new TextEncoder();
 
 let korvane = null;
 let waiting = [];
 let work = Promise.resolve();
 // The run the page asked for last: a run that is no longer it stops at its next report.
 let wanted = 0;
-// The batch the page picked last: the reading of an earlier one stops at its next file.
-let wantedBatch = 0;
-let icons = [];
 let gifs = [];
 let runFolders = 0;
+
+// The batch the page picked last, as it arrives: its icons so far, in the order they are
+// converted; the files handed over and not yet read into it; whether all of it has come; and
+// the bytes of the last path that came. A streamed batch (one without archives, handed over in
+// the order of its paths) is read into icons as each part comes, so that a run can convert its
+// first icons while the page still reads the rest; any other is read when all of it has come.
+function newBatch(batch, streamed, expected) {
+  return {
+    batch, streamed, expected, loader: loader(), icons: [], arrived: [], complete: false,
+    last: new Uint8Array(0),
+  };
+}
+let current = newBatch(0, false, 0);
+
+// A run waiting for more of its batch resumes at the next message from the page.
+let resumeWaiting = null;
+const nextMessage = () => new Promise((resume) => { resumeWaiting = resume; });
 
 // The converter's standard output and error, in the order the bytes were written.
 let output = new Uint8Array(1 << 16);
@@ -58,21 +71,6 @@ function bytesOfBase64(text) {
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   return bytes;
-}
-
-function compareBytes(a, b) {
-  const length = Math.min(a.length, b.length);
-  for (let i = 0; i < length; ++i) {
-    if (a[i] !== b[i]) return a[i] - b[i];
-  }
-  return a.length - b.length;
-}
-
-// The items in the byte order of their paths in UTF-8, as the C locale sorts file names.
-function inPathOrder(items) {
-  return items.map((item) => ({ item, key: nameOrder.encode(item.path) }))
-    .sort((a, b) => compareBytes(a.key, b.key))
-    .map(({ item }) => item);
 }
 
 // Why an archive's entry cannot be placed in the batch's folder, or '' when it can. The entry's
@@ -159,9 +157,10 @@ function kindOf({ path, bytes, file, unread }) {
   return /\.zip$/i.test(path) ? 'zip' : 'icon';
 }
 
-// Reads what one pick or drop brought into the batch: its icons, those inside its zip
-// archives, in the byte order of their paths.
-function load(batch, picked) {
+// What one pick or drop brings into its batch, one picked file after another in the byte order
+// of their paths: its icons, and those inside its zip archives, each once, with the notes of
+// what was left out.
+function loader() {
   const notes = [];
   const note = (name, text, entry = '') => notes.push({ name, text, entry });
   const paths = new Set();
@@ -180,21 +179,59 @@ function load(batch, picked) {
     parents.forEach((parent) => folders.add(parent));
     loaded.push({ path, bytes, file });
   };
-  for (const item of inPathOrder(picked)) {
-    const { path, bytes, file } = item;
-    const kind = kindOf(item);
-    if (kind === 'other') ++others;
-    else if (kind === 'unread') note(path, 'left out: the browser could not read it');
-    else if (kind === 'large') add(path, null, file);
-    else if (kind === 'zip') unzipIcons(path, bytes, add, note, budget);
-    else add(path, bytes);
+  return {
+    loaded,
+    admit(item) {
+      const { path, bytes, file } = item;
+      const kind = kindOf(item);
+      if (kind === 'other') ++others;
+      else if (kind === 'unread') note(path, 'left out: the browser could not read it');
+      else if (kind === 'large') add(path, null, file);
+      else if (kind === 'zip') unzipIcons(path, bytes, add, note, budget);
+      else add(path, bytes);
+    },
+    notes() {
+      if (others > 0) {
+        note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico, .exe, .dll, .icl, .cpl or .zip`);
+        others = 0;
+      }
+      return notes;
+    },
+  };
+}
+
+// A part of the batch handed over: a streamed batch takes its files in at once, and its last
+// path is how far it has come.
+function takePart(files) {
+  if (!current.streamed) {
+    current.arrived.push(...files);
+    return;
   }
-  if (others > 0) {
-    note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico, .exe, .dll, .icl, .cpl or .zip`);
+  for (const item of files) current.loader.admit(item);
+  current.icons = current.loader.loaded;
+  if (files.length > 0) current.last = pathBytes.encode(files[files.length - 1].path);
+}
+
+// The whole batch has come: the rest of it is read, its icons put in the order of their paths
+// (an archive's among the others), and the page told what was left out.
+function finishBatch() {
+  if (!current.streamed) {
+    for (const item of inPathOrder(current.arrived)) current.loader.admit(item);
+    current.arrived = [];
+    current.icons = inPathOrder(current.loader.loaded);
   }
-  icons = inPathOrder(loaded);
-  gifs = [];
-  postMessage({ type: 'loaded', batch, total: icons.length, notes });
+  current.complete = true;
+  postMessage({ type: 'loaded', batch: current.batch, total: current.icons.length,
+    notes: current.loader.notes(), streamed: current.streamed });
+}
+
+// Whether an icon of the batch can be converted now: once every path its GIFs could be named
+// by has come, so that the converter finds each file and folder of the batch it could meet, as
+// the program does.
+function canConvert(batch, icon) {
+  if (batch.complete) return true;
+  if (icon.gifStart === undefined) icon.gifStart = pathBytes.encode(gifNamesStart(icon.path));
+  return passedAll(icon.gifStart, batch.last);
 }
 
 const isIconFile = (bytes) => bytes.length >= 4 && bytes[0] === 0 && bytes[1] === 0 &&
@@ -211,30 +248,19 @@ function removeTree(path) {
   FS.rmdir(path);
 }
 
-// The icon files too large to read whole, each under a number, on a file system that reads
-// the picked file itself as the converter asks for its bytes.
-function mountLarge(folder) {
-  const { FS } = korvane;
-  const large = icons.filter(({ bytes }) => bytes === null);
-  if (large.length === 0) return null;
-  const mountPoint = `${folder}-large`;
-  FS.mkdir(mountPoint);
-  FS.mount(FS.filesystems.WORKERFS,
-    { blobs: large.map(({ file }, i) => ({ name: String(i), data: file })) }, mountPoint);
-  large.forEach((icon, i) => { icon.place = `${mountPoint}/${i}`; });
-  return mountPoint;
-}
-
-// A fresh folder holding only the batch's icons, made the current one: each a file of its
-// bytes, or a link to it where it is too large to read whole. An icon that cannot be placed is
-// noted with why, for its own line.
-function placeIcons(unplaced) {
+// A fresh folder for a run, made the current one, and what places the batch's icons in it, one
+// after another: each a file of its bytes, or, where it is too large to read whole, a link to
+// it on a file system of its own that reads the picked file itself as the converter asks for
+// its bytes. An icon that cannot be placed is noted with why, for its own line.
+function runFolder() {
   const { FS } = korvane;
   const folder = `/run${++runFolders}`;
   const made = new Set([folder]);
+  const mounts = [];
+  const unplaced = new Map();
   FS.mkdir(folder);
-  const mountPoint = mountLarge(folder);
-  for (const { path, bytes, place } of icons) {
+  FS.chdir(folder);
+  const place = ({ path, bytes, file }) => {
     try {
       const parts = path.split('/');
       for (let i = 1; i < parts.length; ++i) {
@@ -244,14 +270,28 @@ function placeIcons(unplaced) {
           made.add(parent);
         }
       }
-      if (bytes === null) FS.symlink(place, `${folder}/${path}`);
-      else FS.writeFile(`${folder}/${path}`, bytes);
+      if (bytes !== null) {
+        FS.writeFile(`${folder}/${path}`, bytes);
+        return;
+      }
+      const mountPoint = `${folder}-large${mounts.length}`;
+      FS.mkdir(mountPoint);
+      mounts.push(mountPoint);
+      FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'icon', data: file }] }, mountPoint);
+      FS.symlink(`${mountPoint}/icon`, `${folder}/${path}`);
     } catch (error) {
       unplaced.set(path, errorText(error));
     }
-  }
-  FS.chdir(folder);
-  return { folder, mountPoint };
+  };
+  const remove = () => {
+    FS.chdir('/');
+    removeTree(folder);
+    for (const mountPoint of mounts) {
+      FS.unmount(mountPoint);
+      FS.rmdir(mountPoint);
+    }
+  };
+  return { place, unplaced, remove };
 }
 
 function errorText(error) {
@@ -286,27 +326,21 @@ const nextTurn = () => new Promise((resume) => {
   turns.port2.postMessage(null);
 });
 
-// One run of the converter over the batch: the switches first, then every icon in order.
+// One run of the converter over the batch: the switches first, then every icon in order, each
+// once it can be converted.
 async function convert(run, switches) {
   if (run !== wanted) return;
-  const { FS } = korvane;
   const start = performance.now();
-  const unplaced = new Map();
-  const { folder, mountPoint } = placeIcons(unplaced);
+  const folder = runFolder();
   try {
-    await convertPlaced(run, switches, unplaced, start);
+    await convertPlaced(run, current, switches, folder, start);
   } finally {
     // Whatever happened, nothing of this run stays for the next.
-    FS.chdir('/');
-    removeTree(folder);
-    if (mountPoint !== null) {
-      FS.unmount(mountPoint);
-      FS.rmdir(mountPoint);
-    }
+    folder.remove();
   }
 }
 
-async function convertPlaced(run, switches, unplaced, start) {
+async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   const { FS } = korvane;
   let converting = 0;
   korvane._korvane_begin_batch();
@@ -320,11 +354,26 @@ async function convertPlaced(run, switches, unplaced, start) {
   const lineOutcome = (line) => korvane.ccall('korvane_report_outcome', 'number', ['number'], [line]);
   const part = (line, which) => korvane.ccall('korvane_report_part', 'string', ['number', 'number'],
     [line, which]);
+  const stopped = () => run !== wanted || batch !== current;
   let results = [];
   let reported = performance.now();
+  let placed = 0;
+  const total = () => (batch.complete ? batch.icons.length : Math.max(batch.expected, batch.icons.length));
+  const tell = (done) => {
+    postMessage({ type: 'progress', run, done, total: total(), results });
+    results = [];
+    reported = performance.now();
+  };
   outputLength = 0;
-  for (let i = 0; i < icons.length; ++i) {
-    const { path } = icons[i];
+  for (let i = 0; !stopped() && (i < batch.icons.length || !batch.complete);) {
+    // What has come so far is shown while the rest of the batch is still on its way.
+    if (i === batch.icons.length || !canConvert(batch, batch.icons[i])) {
+      tell(i);
+      await nextMessage();
+      continue;
+    }
+    while (placed < batch.icons.length) place(batch.icons[placed++]);
+    const { path } = batch.icons[i];
     const began = performance.now();
     try {
       if (unplaced.has(path)) throw new Error(unplaced.get(path));
@@ -344,7 +393,8 @@ async function convertPlaced(run, switches, unplaced, start) {
           result.gif = gif;
           result.bytes = FS.readFile(gif);
           // The browser draws an icon file beside its GIF, but no program.
-          if (icons[i].bytes !== null && isIconFile(icons[i].bytes)) result.icon = icons[i].bytes;
+          const { bytes } = batch.icons[i];
+          if (bytes !== null && isIconFile(bytes)) result.icon = bytes;
           made.push({ path: gif, bytes: result.bytes });
         }
         results.push(result);
@@ -355,17 +405,16 @@ async function convertPlaced(run, switches, unplaced, start) {
       results.push(notConverted(path, errorText(error)));
     }
     converting += performance.now() - began;
-    if (i + 1 === icons.length || performance.now() - reported >= kProgressInterval) {
-      postMessage({ type: 'progress', run, done: i + 1, total: icons.length, results });
-      results = [];
+    ++i;
+    if (i === batch.icons.length || performance.now() - reported >= kProgressInterval) {
+      tell(i);
       await nextTurn();
-      reported = performance.now();
-      if (run !== wanted) break;
     }
   }
   korvane._korvane_end_batch();
   report.push(takeOutput());
-  if (run !== wanted) return;
+  if (stopped()) return;
+  if (results.length > 0) tell(batch.icons.length);
   gifs = made;
   postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }),
     elapsed: performance.now() - start, converting });
@@ -379,33 +428,35 @@ function zipGifs() {
   postMessage({ type: 'zip', zip: new Blob([zip], { type: 'application/zip' }) });
 }
 
-// The files of the batch being handed over, part by part, until its last.
-let arrived = [];
-
 function handle(message) {
-  if (message.type === 'load-part') {
-    if (message.batch === wantedBatch) arrived.push(...message.files);
-    return undefined;
-  }
-  if (message.type === 'load') {
-    const picked = arrived;
-    arrived = [];
-    return message.batch === wantedBatch ? load(message.batch, picked) : undefined;
-  }
+  if (message.type === 'load') return message.batch === current.batch ? finishBatch() : undefined;
   if (message.type === 'convert') return convert(message.run, message.switches);
   if (message.type === 'zip') return zipGifs();
   return undefined;
 }
 
+// A part of a batch is taken in at once, so that a run waiting for it goes on; a streamed
+// batch's end too. The rest is done in turn.
 function receive(message) {
   if (message.type === 'convert') wanted = message.run;
-  if (message.type === 'load-part' && message.batch !== wantedBatch) {
-    wantedBatch = message.batch;
-    arrived = [];
+  if (message.type === 'load-part') {
+    if (message.batch > current.batch) {
+      current = newBatch(message.batch, message.streamed, message.expected);
+      gifs = [];
+    }
+    if (message.batch === current.batch) takePart(message.files);
+  } else if (message.type === 'load' && current.streamed) {
+    if (message.batch === current.batch) finishBatch();
+  } else {
+    work = work.then(() => handle(message)).catch((error) => {
+      postMessage({ type: 'failed', text: String(error && error.message ? error.message : error) });
+    });
   }
-  work = work.then(() => handle(message)).catch((error) => {
-    postMessage({ type: 'failed', text: String(error && error.message ? error.message : error) });
-  });
+  if (resumeWaiting !== null) {
+    const resume = resumeWaiting;
+    resumeWaiting = null;
+    resume();
+  }
 }
 
 self.onmessage = (event) => {

@@ -3,9 +3,10 @@
 // figures; never fails on a slow machine.
 // usage: node page_bench.mjs KORVANE_HTML KORVANE [RUNS]
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { zipSync } from 'fflate';
 import puppeteer from 'puppeteer-core';
 
 const [html, korvane] = process.argv.slice(2, 4).map((path) => resolve(path));
@@ -26,6 +27,16 @@ function makeBatch(name, count) {
     names.push(icon);
   }
   return { folder, names };
+}
+
+// The batch as one zip beside its folder, its icons stored under the folder's name.
+function zipOf(batch) {
+  const name = batch.folder.slice(batch.folder.lastIndexOf('/') + 1);
+  const files = Object.fromEntries(batch.names.map((icon) =>
+    [`${name}/${icon}`, readFileSync(join(batch.folder, icon))]));
+  const zip = `${batch.folder}.zip`;
+  writeFileSync(zip, zipSync(files));
+  return zip;
 }
 
 // One native run in a fresh copy of the batch, in milliseconds from start to exit, with -a as
@@ -53,20 +64,23 @@ async function pageRun(page, magnification) {
     .map((name) => performance.getEntriesByName(name).at(-1).duration));
 }
 
-// A fresh page picks the batch's folder: milliseconds from the pick (the browser makes its
-// list of files first) and from the change event, each to the last result drawn.
-async function pickRun(url, batch, magnification) {
+// A fresh page picks the batch's folder, or its zip: milliseconds from the pick (the browser
+// makes its list of files first) and from the change event, each to the last result drawn.
+async function pickRun(url, batch, magnification, zip) {
   const page = await browser.newPage();
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
   await page.evaluate((value) => {
     document.getElementById('switches').m.value = value;
-    document.getElementById('folder').addEventListener('change', () => {
-      window.changed = performance.now();
-    }, { capture: true, once: true });
+    for (const input of ['folder', 'files']) {
+      document.getElementById(input).addEventListener('change', () => {
+        window.changed = performance.now();
+      }, { capture: true, once: true });
+    }
   }, String(magnification));
   const start = process.hrtime.bigint();
-  await (await page.$('#folder')).uploadFile(batch.folder);
+  if (zip) await (await page.$('#files')).uploadFile(zip);
+  else await (await page.$('#folder')).uploadFile(batch.folder);
   await page.waitForFunction(() => document.documentElement.dataset.finished === '1',
     { timeout: 0, polling: 'mutation' });
   const whole = Number(process.hrtime.bigint() - start) / 1e6;
@@ -116,20 +130,24 @@ try {
       `native program ${perNative.toFixed(3)} ms: ${(worker / perNative).toFixed(2)} times\n` +
       `  until the page has drawn every result: ${drawn.toFixed(3)} ms an icon`);
   }
-  // From the pick to the last result drawn, beside the program's whole run on the same icons.
-  for (const [magnification, count, goal] of [[4, 3000, 4], [1, 20000, 6]]) {
-    const batch = makeBatch(`pick-m${magnification}`, count);
+  // From the pick to the last result drawn, beside the program's whole run on the same icons;
+  // the 20,000 also as one zip, which spares the browser a file of its own for each.
+  for (const [magnification, count, goal, zipped] of [[4, 3000, 4, false], [1, 20000, 6, false],
+    [1, 20000, 6, true]]) {
+    const batch = makeBatch(`pick-m${magnification}${zipped ? '-zip' : ''}`, count);
+    const zip = zipped ? zipOf(batch) : null;
     const picks = [];
     const fromChange = [];
     const native = [];
     for (let i = 0; i < runs; ++i) {
-      const [whole, afterChange] = await pickRun(url, batch, magnification);
+      const [whole, afterChange] = await pickRun(url, batch, magnification, zip);
       picks.push(whole);
       fromChange.push(afterChange);
       native.push(nativeRun(batch, magnification));
     }
     const program = median(native);
-    console.log(`pick to the last result drawn, -m${magnification}, ${count} icons (medians of ${runs}): ` +
+    console.log(`pick to the last result drawn, -m${magnification}, ${count} icons ` +
+      `${zipped ? 'in one zip' : 'in a folder'} (medians of ${runs}): ` +
       `${median(picks).toFixed(0)} ms (${median(fromChange).toFixed(0)} from the change event), the ` +
       `program ${program.toFixed(0)} ms: ${(median(picks) / program).toFixed(2)} times ` +
       `(${(median(fromChange) / program).toFixed(2)} from the change event; goal ${goal})`);

@@ -734,6 +734,46 @@ test('files and folders dropped on the page are one batch, from disk as from a w
   }
 });
 
+// The page converts the first icons of a pick while the rest is still read. A folder that comes
+// later in the order may bear an earlier icon's GIF name (its first 8 characters, or its name
+// without the leading spaces the program drops): the icon waits for it, as the program would
+// find it there.
+test('icons converted while the pick is read meet the folders that come later, as the program does', async () => {
+  const icon = sample('smiley16.ico');
+  const between = (name) => Object.fromEntries(Array.from({ length: 2000 },
+    (_, i) => [name(String(i).padStart(4, '0')), icon]));
+  const cases = [
+    {
+      how: 'picked', top: 'top',
+      files: { 'top/abcdefgh-x.ico': icon, ...between((n) => `top/abcdefgh-y${n}.ico`), 'top/abcdefgh.GIF/z.ico': icon },
+    },
+    {
+      how: 'dropped', top: '',
+      files: { ' a.ico': icon, ...between((n) => ` b${n}.ico`), 'a.GIF/z.ico': icon },
+    },
+  ];
+  for (const { how, top, files } of cases) {
+    const dir = mkdtempSync(join(root, 'later-'));
+    place(dir, files);
+    const native = nativeRun(files, kPageStart);
+    const page = await openPage();
+    if (how === 'picked') {
+      await pick(page, '#folder', [join(dir, top)]);
+    } else {
+      await dropOn(page, Object.keys(files).map((path) => join(dir, path.split('/')[0]))
+        .filter((path, i, all) => all.indexOf(path) === i));
+    }
+    const shown = await items(page);
+    assert.equal(shown.map((item) => item.text).join(''), native.report.toString(), how);
+    const unpacked = unzipSync(new Uint8Array((await download(clickOn(page, '#zip'))).bytes));
+    assert.deepEqual(Object.keys(unpacked), native.order, `${how}: the GIFs`);
+    for (const [path, bytes] of Object.entries(unpacked)) {
+      assert.ok(Buffer.from(bytes).equals(native.gifs[path]), `${how}: ${path}`);
+    }
+    await page.close();
+  }
+});
+
 test('a batch of thousands keeps frames coming and the progress moving', async () => {
   const files = {};
   const samples = ['smiley16.ico', 'tiles32.ico', 'rings64.ico'].map(sample);
