@@ -36,6 +36,8 @@
   // one is never shown.
   let batch = 0;
   let run = 0;
+  // The run whose results are shown: none while a new pick is read and not yet converted.
+  let shownRun = 0;
   let gifCount = 0;
   let errorCount = 0;
   let urls = [];
@@ -145,6 +147,7 @@
       return;
     }
     run += 1;
+    shownRun = run;
     document.documentElement.dataset.started = String(run);
     forgetUrls();
     nearView.disconnect();
@@ -214,7 +217,7 @@
     const mine = batch;
     handingOver = true;
     // Nothing more of the last run is shown: it was of another pick.
-    run += 1;
+    shownRun = 0;
     undrawn = [];
     finishing = null;
     const picked = inPathOrder(unordered);
@@ -450,13 +453,13 @@
       progress.max = Math.max(data.total, 1);
       showNotes(data.notes);
       if (data.total > 0 && !data.streamed) say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
-    } else if (data.type === 'progress' && data.run === run) {
+    } else if (data.type === 'progress' && data.run === shownRun) {
       undrawn.push(...data.results);
       progress.max = data.total;
       progress.value = data.done;
       say(`Converted ${data.done} of ${data.total}…`);
       drawSoon();
-    } else if (data.type === 'done' && data.run === run) {
+    } else if (data.type === 'done' && data.run === shownRun) {
       // What the worker took for the whole run, and for the conversions alone.
       performance.measure('korvane-worker-run', { start: 0, duration: data.elapsed });
       performance.measure('korvane-worker-converting', { start: 0, duration: data.converting });

@@ -590,6 +590,9 @@ test('a picked file\'s name is the name it has: a backslash is no folder, and no
   const native = nativeRun(files, kPageStart);
   assert.equal((await items(page)).map((item) => item.text).join(''), native.report.toString());
   assert.match(await page.$eval('#status', (status) => status.textContent), /3 GIFs written/);
+  // Scripts drive the page by these: a fresh page's first pick is its run 1.
+  assert.deepEqual(await page.evaluate(() => ({ ...document.documentElement.dataset })),
+    { ready: 'true', started: '1', finished: '1' });
   await page.close();
 });
 
