@@ -33,9 +33,10 @@ let runFolders = 0;
 // the order of its paths) is read into icons as each part comes, so that a run can convert its
 // first icons while the page still reads the rest; any other is read when all of it has come.
 function newBatch(batch, streamed, expected) {
+  const reading = loader();
   return {
-    batch, streamed, expected, loader: loader(), icons: [], arrived: [], complete: false,
-    last: new Uint8Array(0),
+    batch, streamed, expected, loader: reading, icons: streamed ? reading.loaded : [],
+    arrived: [], complete: false, last: new Uint8Array(0),
   };
 }
 let current = newBatch(0, false, 0);
@@ -208,7 +209,6 @@ function takePart(files) {
     return;
   }
   for (const item of files) current.loader.admit(item);
-  current.icons = current.loader.loaded;
   if (files.length > 0) current.last = pathBytes.encode(files[files.length - 1].path);
 }
 
@@ -414,7 +414,6 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   korvane._korvane_end_batch();
   report.push(takeOutput());
   if (stopped()) return;
-  if (results.length > 0) tell(batch.icons.length);
   gifs = made;
   postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }),
     elapsed: performance.now() - start, converting });
