@@ -81,6 +81,7 @@ int main(int argc, char **argv) {
   write_text(corpus + "/response/crlf", "-m4\r\n\r\n-b2\r\n-d\r\n-c1\x1a-t3");
   write_text(corpus + "/response/value", "-m" + std::string(130, '9') + " -");
   write_text(corpus + "/response/stray", "-m 3 a.ico @x");
+  write_utf16(corpus + "/response/notepad", u"\uFEFF-m4 -b2\r\n/t0\x1A");
   write_text(corpus + "/output_name/plain", "app.ico");
   write_text(corpus + "/output_name/path", " d:dir.x/sub\\longfilename.ico");
   write_text(corpus + "/output_name/utf8", "dir/\xc3\x84rgerliche-ikone.ico");

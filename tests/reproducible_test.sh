@@ -2,10 +2,10 @@
 # Two builds of the package from the same sources in different folders are byte-identical when
 # SOURCE_DATE_EPOCH is set, and the usage screen's build date is then that date. Given giflib's
 # source, the same for two Windows builds (korvane.exe and its zip) or two builds of the web
-# page (korvane.html).
-# usage: reproducible_test.sh SOURCE_DIR [GIFLIB_SOURCE_DIR [windows|web]]
+# page (korvane.html); the Windows zip ships the page given.
+# usage: reproducible_test.sh SOURCE_DIR [GIFLIB_SOURCE_DIR [windows PAGE|web]]
 set -euo pipefail
-source=$1 giflib=${2:-} platform=${3:-windows}
+source=$1 giflib=${2:-} platform=${3:-windows} page=${4:-}
 # shellcheck source=tests/script_support.sh
 . "$(dirname "$0")/script_support.sh"
 
@@ -21,7 +21,8 @@ if [ -n "$giflib" ]; then
   for build in first second/elsewhere; do
     dir="$root/$build"
     cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVANE_GIFLIB_SOURCE="$giflib" >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVANE_GIFLIB_SOURCE="$giflib" \
+      -DKORVANE_PAGE="$page" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)" >/dev/null
   done
   for output in "${outputs[@]}"; do

@@ -69,6 +69,42 @@ void check_conversion(const TempDir &dir, const Converted &expected, const std::
 
 const std::string kLong127(127, '7');
 
+// text as UTF-16 in either byte order, behind a byte-order mark when mark is set.
+enum class Mark { kNone, kMark };
+std::string utf16(const std::u16string &text, bool big_endian, Mark mark) {
+  std::u16string units = mark == Mark::kMark ? u"\uFEFF" + text : text;
+  std::string bytes;
+  for (char16_t unit : units) {
+    char low = static_cast<char>(unit & 0xFF);
+    char high = static_cast<char>(unit >> 8);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+std::string utf16le(const std::u16string &text, Mark mark = Mark::kMark) {
+  return utf16(text, false, mark);
+}
+std::string utf16be(const std::u16string &text, Mark mark = Mark::kMark) {
+  return utf16(text, true, mark);
+}
+
+template <size_t N>
+void run_response_cases(const ResponseCase (&cases)[N]) {
+  for (const ResponseCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("a.ico"), icon_bytes(test_icon()));
+    write_file(dir.file("b.ico"), icon_bytes(test_icon()));
+    for (const ResponseFile &file : c.files) {
+      write_file(dir.file(file.name), std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()));
+    }
+    std::string out = run_in(dir, c.args);
+    for (const Converted &expected : c.expected) {
+      check_conversion(dir, expected, out);
+    }
+  }
+}
+
 TEST(ResponseFiles, SetTheSwitchesForTheIconsNamedAfterThem) {
   const ResponseCase cases[] = {
       {"@opts then a file",
@@ -171,19 +207,76 @@ TEST(ResponseFiles, SetTheSwitchesForTheIconsNamedAfterThem) {
        {"@opts", "a.ico"},
        {{"a.ico", settings_of(1, 3)}}},
   };
-  for (const ResponseCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    write_file(dir.file("a.ico"), icon_bytes(test_icon()));
-    write_file(dir.file("b.ico"), icon_bytes(test_icon()));
-    for (const ResponseFile &file : c.files) {
-      write_file(dir.file(file.name), std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()));
-    }
-    std::string out = run_in(dir, c.args);
-    for (const Converted &expected : c.expected) {
-      check_conversion(dir, expected, out);
-    }
-  }
+  run_response_cases(cases);
+}
+
+// Notepad's "Unicode" is UTF-16LE behind a mark; a mark followed by a switch makes a file
+// UTF-16, and everything else is read byte by byte as before.
+TEST(ResponseFiles, WithAUtf16MarkAndASwitchAreReadAsUtf16) {
+  const std::u16string opts = u"-m4 -b2\r\n/t0\r\n";
+  const ResponseCase cases[] = {
+      {"UTF-16LE with a mark",
+       {{"opts", utf16le(opts)}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(4, 2, -1, 0)}}},
+      {"UTF-16BE with a mark",
+       {{"opts", utf16be(opts)}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(4, 2, -1, 0)}}},
+      {"UTF-16LE without a mark: the NUL after the dash ends the run",
+       {{"opts", utf16le(opts, Mark::kNone)}},
+       {"@opts", "a.ico"},
+       {{"a.ico", std::nullopt}}},
+      {"UTF-16BE without a mark: the same",
+       {{"opts", utf16be(opts, Mark::kNone)}},
+       {"@opts", "a.ico"},
+       {{"a.ico", std::nullopt}}},
+      {"UTF-8 with a mark: its bytes are separators",
+       {{"opts", "\xEF\xBB\xBF-m4 -b2 /t0"}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(4, 2, -1, 0)}}},
+      {"UTF-8 without a mark",
+       {{"opts", "-m4 -b2 /t0"}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(4, 2, -1, 0)}}},
+      {"a mark as bytes before a byte text: FF and FE are separators",
+       {{"opts", "\xFF\xFE-m4"}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(4)}}},
+      {"a mark then a space is no UTF-16 text: read byte by byte, the run ends",
+       {{"opts", utf16le(u" -m4")}},
+       {"@opts", "a.ico"},
+       {{"a.ico", std::nullopt}}},
+      {"a unit from 127 up is a separator, whatever its low byte",
+       {{"opts", utf16le(u"-m\u0133-b2 /c\u2D34")}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(1, 2, 0)}}},
+      {"a unit that is Ctrl-Z ends the file",
+       {{"opts", utf16be(u"-m2\x1A-b5")}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(2)}}},
+      {"a carriage return inside a token is dropped",
+       {{"opts", utf16le(u"-b1\r2 -m\r2")}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(2, 12)}}},
+      {"a value is cut to 127 characters",
+       {{"opts", utf16le(u"-m" + std::u16string(127, u'0') + u"9 -b3")}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(1, 3)}}},
+      {"a lone last byte is no character",
+       {{"opts", utf16le(u"-m3") + "-"}},
+       {"@opts", "a.ico"},
+       {{"a.ico", settings_of(3)}}},
+      {"the same file twice, each from past its mark",
+       {{"opts", utf16le(u"/m2 /b1")}},
+       {"@opts", "a.ico", "-m5", "@opts", "b.ico"},
+       {{"a.ico", settings_of(2, 1)}, {"b.ico", settings_of(2, 1)}}},
+      {"a file name in it ends the run",
+       {{"opts", utf16be(u"-m2 a.ico")}},
+       {"@opts", "a.ico"},
+       {{"a.ico", std::nullopt}}},
+  };
+  run_response_cases(cases);
 }
 
 // scan_next over the arguments; each result as text, as in the scanner's own tests.

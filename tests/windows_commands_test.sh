@@ -13,7 +13,7 @@ mkdir -p "$drive/Korvane"
 cp "$exe" "$drive/Korvane/korvane.exe"
 work=$drive/korvane-commands
 # shellcheck disable=SC2154  # root is script_support.sh's
-trap 'rm -rf "$root" "$work" "$drive/Korvane" "$drive/d" "$drive/a.ico" "$drive/a.GIF"' EXIT
+trap 'rm -rf "$root" "$work" "$drive/Korvane" "$drive/d" "$drive"/[ab].ico "$drive"/[ab].GIF' EXIT
 
 # The commands as the texts show them: README.txt's indented lines that start the program or
 # a for loop, and the manual's examples.
@@ -33,6 +33,9 @@ fixture() {
   cp "$source/examples/rings64.ico" "$work/icons/d.ico"
   cp "$source/examples/smiley16.ico" "$work/icons/sub/e.ico"
   printf -- '-m4 -b2\r\n/t0\r\n' >"$work/big.opt"
+  # As Notepad saves it as "Unicode": UTF-16LE behind a byte-order mark.
+  printf '/m4 /b2\r\n' | iconv -f ASCII -t UTF-16 >"$work/big.txt"
+  [ "$(head -c 2 "$work/big.txt" | od -An -tx1)" = " ff fe" ] || fail "big.txt is not UTF-16LE"
 }
 
 # Runs text as a batch file in folder, without a console, so that no key is waited for.
@@ -76,6 +79,7 @@ for command in "${commands[@]}"; do
     'korvane /m4 *.ico') gif a.GIF 128 && gif b.GIF 64 ;;
     'korvane /t15 *.ico') gif a.GIF 32 && gif b.GIF 16 ;;
     'korvane a.ico /m2 /b2 /c5 b.ico') gif a.GIF 32 0 && gif b.GIF 32 2 ;;
+    'C:\Korvane\korvane @big.txt *.ico') gif a.GIF 128 2 && gif b.GIF 64 2 ;;
     'korvane @big.opt icons\*.ico > report.txt')
       gif icons/d.GIF 256 2 && none a.GIF && reported 'icons\d.ico => icons\d.GIF' ;;
     'korvane "My Icons"\*.ico') gif 'My Icons/c.GIF' 32 && none a.GIF ;;
@@ -100,4 +104,12 @@ command='korvane "/?" a.ico'
 run_batch "$drive" "$command"
 [ ! -e "$drive/a.GIF" ] || fail "'$command' converted a.ico"
 grep -q '^USAGE: korvane' "$root/out" || fail "'$command' showed no usage screen"
+# ... and the files named before it are converted, after the prompt.
+cp "$source/examples/smiley16.ico" "$drive/b.ico"
+command='korvane b.ico "/?" a.ico'
+run_batch "$drive" "$command"
+grep -q '^Press ESC to quit' "$root/out" || fail "'$command' showed no prompt"
+[ -f "$drive/b.GIF" ] || fail "'$command' did not convert b.ico"
+[ ! -e "$drive/a.GIF" ] || fail "'$command' converted a.ico"
+rm -f "$drive/b.ico" "$drive/b.GIF"
 echo "1 passed, 0 failed"
