@@ -11,7 +11,7 @@ for file in bin/korvane share/man/man1/korvane.1.gz share/bash-completion/comple
   share/doc/korvane/copyright share/doc/korvane/changelog.gz; do
   [ -f "$root/dest/usr/local/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-man -l "$root/dest/usr/local/share/man/man1/korvane.1.gz" 2>&1 | grep -q 'korvane - convert'
+grep -q 'korvane - convert' <<<"$(man -l "$root/dest/usr/local/share/man/man1/korvane.1.gz" 2>&1)"
 
 mkdir "$root/work"
 cp "$icon" "$root/work/sample.ico"

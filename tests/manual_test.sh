@@ -17,7 +17,7 @@ switches=$(printf '%s\n' "$usage" | sed -n 's/^ -\(.\).*/\1/p')
 [ "$(echo "$switches" | wc -l)" -ge 6 ] || { echo "no switches found on the usage screen"; exit 1; }
 for letter in $switches; do
   # An entry of OPTIONS: .TP, then the switch in bold (with its value in italics).
-  if ! grep -A1 -x '\.TP' "$manual" | grep -q -E "^\.BI? \\\\-[$letter]( N)?\$"; then
+  if ! grep -A1 -x '\.TP' "$manual" | grep -E "^\.BI? \\\\-[$letter]( N)?\$" >/dev/null; then
     echo "switch -$letter of the usage screen is not in the manual's OPTIONS"
     failed=1
   fi

@@ -13,8 +13,8 @@ deb=$(ls "$root"/out/*.deb)
   fail "package file: $deb"
 [ "$(dpkg-deb -f "$deb" Package)" = korvane ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version"
-dpkg-deb -f "$deb" Depends | grep -q 'libgif7' || fail "no dependency on giflib"
-dpkg-deb -f "$deb" Description | grep -q 'GIF87a' || fail "no description"
+grep -q 'libgif7' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "no dependency on giflib"
+grep -q 'GIF87a' <<<"$(dpkg-deb -f "$deb" Description)" || fail "no description"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 echo "$contents"
 for file in ./usr/bin/korvane ./usr/share/man/man1/korvane.1.gz \

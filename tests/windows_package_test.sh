@@ -32,7 +32,7 @@ grep -q "korvane \*\.ico" "$root/README.txt" || fail "README.txt does not show k
 ! grep -q '::' "$root/README.txt" || fail "README.txt has a :: comment, which cmd.exe would take"
 ! grep -q 'apt-get\|\./dev\|man korvane' "$root/README.txt" || fail "README.txt speaks to Linux"
 
-! x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug' || fail "korvane.exe has debug sections"
+! grep -q '\.debug' <<<"$(x86_64-w64-mingw32-objdump -h "$exe")" || fail "korvane.exe has debug sections"
 grep -q 'longPathAware>true' <(strings -n 8 "$exe") || fail "korvane.exe declares no long paths"
 # The resource's texts are in UTF-16, which strings -el lists.
 resource=$(strings -n 3 -el "$exe")
