@@ -12,14 +12,18 @@ bool is_taken(const FileId &file, const IconFile &icon) {
   return find_run_gif(file, &maker) && !same_file(maker, icon.file.id);
 }
 
-// True when the file starts as an icon does, or cannot be read to tell.
+// True when the file starts as an icon or a cursor does (reserved word 0, type 1 or 2) or as a
+// program does ("MZ", which -a reads icons from), or cannot be read to tell.
 bool holds_icon(const OpenedFile &file) {
   uint8_t start[kIconStartBytes] = {};
   const size_t wanted = file.size < sizeof start ? static_cast<size_t>(file.size) : sizeof start;
   if (read_at(file, 0, start, wanted) != wanted) {
     return true;  // what cannot be read is not known to be no icon
   }
-  return wanted == sizeof start && is_icon_start(start);
+  const bool program = wanted >= 2 && start[0] == 'M' && start[1] == 'Z';
+  const bool cursor =
+      wanted == sizeof start && start[0] == 0 && start[1] == 0 && start[2] == 2 && start[3] == 0;
+  return program || cursor || (wanted == sizeof start && is_icon_start(start));
 }
 
 // Opened without truncating first: only once the file is known not to be the icon itself (the

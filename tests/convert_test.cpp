@@ -327,6 +327,44 @@ TEST(ConvertIcon, NeverDestroysTheIconItself) {
   }
 }
 
+// An icon, a cursor or a program (the files -a reads) in the GIF's place stays as it is;
+// anything else there is an old GIF to replace, however short.
+TEST(ConvertIcon, NeverWritesOverAnIconACursorOrAProgram) {
+  struct Case {
+    const char *name;
+    std::string bytes;
+    bool kept;
+  };
+  const std::vector<uint8_t> other_icon = icon_bytes(make_icon(16));
+  const Case cases[] = {
+      {"another icon", std::string(other_icon.begin(), other_icon.end()), true},
+      {"an icon's first four bytes", std::string("\0\0\1\0", 4), true},
+      {"a program", "MZ\x90\0\3\0\0\0", true},
+      {"MZ alone", "MZ", true},
+      {"an old GIF", "GIF87a\x10\0\x10\0", false},
+      {"an empty file", "", false},
+      {"one byte", "M", false},
+      {"three bytes of an icon's start", std::string("\0\0\1", 3), false},
+      {"ZM", "ZM\x90\0", false},
+      {"a cursor's start", std::string("\0\0\2\0", 4), true},
+      {"type 3", std::string("\0\0\3\0", 4), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("a.ico"), icon_bytes(make_icon(32)));
+    write_file(dir.file("a.GIF"), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+    Console console = convert_with(Settings{}, dir.file("a.ico"));
+    if (c.kept) {
+      EXPECT_EQ(console.out, dir.file("a.ico") + kGifError1);
+      EXPECT_EQ(read_file(dir.file("a.GIF")), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+    } else {
+      EXPECT_EQ(console.out, dir.file("a.ico") + " => " + dir.file("a.GIF") + "\n");
+      EXPECT_TRUE(decode_gif(dir.file("a.GIF")).ok);
+    }
+  }
+}
+
 // A file's mode and a limit on the size of files are POSIX's.
 #ifndef _WIN32
 TEST(ConvertIcon, ReplacesAnOldGifAndCreatesFilesWithTheUsualMode) {
