@@ -146,17 +146,23 @@ std::string file_start_reason(IconStream *icon) {
   return not_an_icon_reason(start, got);
 }
 
-// Each image found to a GIF and a line of its own, read from its source, its name with its
-// ending. The outcome is the last image's.
+// Each image found to a GIF and a line of its own, read from its source up to the end of its
+// own bytes, its name with its ending. An image whose rows those bytes do not hold is refused
+// before its GIF is made, so nothing is left of it. The outcome is the last image's.
 Outcome convert_found(const Settings &settings, const IconFile &file, const char *name,
                       const std::vector<FoundImage> &found, const std::vector<ByteSource> &sources,
                       const std::vector<std::string> &endings, IconReport *said) {
   Outcome outcome = Outcome::kSkipped;
   for (size_t i = 0; i < found.size(); ++i) {
     start_line(settings, *said);
+    const ByteWindow own{sources[i], 0, found[i].end};
     IconStream rows;
-    rows.bytes = sources[i];
-    outcome = convert_image(settings, file, name, &rows, found[i].image, endings[i], said);
+    rows.bytes = window_source(&own);
+    const IconImage &image = found[i].image;
+    const size_t held = read_rows(&rows, image);
+    outcome = held < row_area_size(image)
+                  ? icon_error_line(said, rows_reason(image, held))
+                  : convert_image(settings, file, name, &rows, image, endings[i], said);
   }
   return outcome;
 }
@@ -218,13 +224,15 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
     }
     return refuse_file(settings, said, file_start_reason(&icon));
   }
+  const std::vector<uint64_t> positions = image_positions(&icon, count);
   std::vector<FoundImage> found;
   ImageList list;
   for (int i = 0; i < count; ++i) {
     FoundImage image;
     ImageEntry entry;
     image.index = i;
-    if (read_image(&icon, i, &image.image, &entry)) {
+    if (read_image(&icon, i, positions, &image.image, &entry)) {
+      image.end = entry.end;
       found.push_back(image);
     }
     list_image(entry, &list);

@@ -18,6 +18,22 @@ std::string colours_text(int bits) {
   return bits > 8 ? "true colour" : "of no colour depth";
 }
 
+// What is wrong with a bitmap of 16 colours, as its read found it.
+std::string fault_text(const ImageEntry &entry) {
+  const std::string bitmap = ", its bitmap " + size_text(entry.bitmap_width, entry.bitmap_height);
+  switch (entry.fault) {
+    case ImageFault::kPaletteCut:
+      return ", its palette cut short";
+    case ImageFault::kTooLarge:
+      return bitmap + " over " + std::to_string(kMaxImageSide) + " a side";
+    case ImageFault::kNoSize:
+      return bitmap + " without rows";
+    case ImageFault::kNone:
+      break;
+  }
+  return entry.bits == 4 ? " of another kind" : "";
+}
+
 std::string entry_text(const ImageEntry &entry) {
   const std::string size = size_text(entry.width, entry.height);
   switch (entry.kind) {
@@ -26,7 +42,7 @@ std::string entry_text(const ImageEntry &entry) {
     case ImageKind::kUnreadable:
       return size + " not readable";
     case ImageKind::kOtherBitmap:
-      return size + " " + colours_text(entry.bits) + (entry.bits == 4 ? " of another kind" : "");
+      return size + " " + colours_text(entry.bits) + fault_text(entry);
     case ImageKind::kSixteenColours:
       break;
   }

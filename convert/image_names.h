@@ -11,10 +11,12 @@
 
 #include "icon/icon_reader.h"
 
-// A 16-colour image of a file: its place in the directory, from 0, and its size.
+// A 16-colour image of a file: its place in the directory, from 0, its size, and where its own
+// bytes end.
 struct FoundImage {
   int index = 0;
   IconImage image;
+  uint64_t end = kNoEnd;
 };
 
 // The ending of each image's GIF name: none for a file's only 16-colour image; "-W" for a square

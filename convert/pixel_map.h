@@ -7,8 +7,8 @@
 
 #include "cli/settings.h"
 
-// The widest output line: 256 icon pixels at magnification 16, one colour index per byte.
-constexpr size_t kMaxLineBytes = 4096;
+// The widest output line: 1024 icon pixels at magnification 16, one colour index per byte.
+constexpr size_t kMaxLineBytes = 16384;
 
 // A transparent GIF's colour table: the icon's 16 colours, then 16 of black, the first of them
 // the transparent index that masked pixels take.

@@ -99,11 +99,12 @@ void convert_every_image(const MemoryBytes &bytes, Settings settings) {
   if (settings.magnification > 2) {
     settings.magnification = 2;
   }
+  const std::vector<uint64_t> positions = image_positions(&directory, count);
   int converted = 0;
   for (int i = 0; i < count && converted < 8; ++i) {
     IconImage image;
     ImageEntry entry;
-    if (!read_image(&directory, i, &image, &entry)) {
+    if (!read_image(&directory, i, positions, &image, &entry)) {
       continue;
     }
     if (image.width < 1 || image.width > kMaxImageSide || image.height < 1 ||

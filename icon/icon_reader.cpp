@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "icon/icon_reader.h"
@@ -35,6 +36,8 @@
 //   2  ...  colour count, reserved, planes, bits per pixel: not looked at
 //   8  u32  image size        not looked at
 //  12  u32  image position    where the bitmap header (or a PNG image) starts
+// and of the bitmap header also
+//  32  u32  colours used      the palette's entries, where the bytes hold no more (1 to 15)
 
 namespace {
 
@@ -92,8 +95,9 @@ bool check_bitmap_header(const uint8_t *icon_header, const uint8_t *bitmap, Icon
   return u32_at(bitmap + 24) == 0 && u32_at(bitmap + 28) == 0 && u16_at(bitmap + 14) == 4;
 }
 
-void set_palette(const uint8_t *entries, IconImage *image) {
-  for (int i = 0; i < kPaletteSize; ++i) {
+// The first count entries; the rest stay black.
+void set_palette(const uint8_t *entries, IconImage *image, int count = kPaletteSize) {
+  for (int i = 0; i < count; ++i) {
     const uint8_t *entry = entries + size_t{4} * static_cast<size_t>(i);
     image->palette[i] = Rgb{entry[2], entry[1], entry[0]};
   }
@@ -124,6 +128,44 @@ const uint8_t *find_bitmap(const ByteSource &bytes, const uint8_t *start, size_t
   return elsewhere;
 }
 
+// True when the source holds every byte before end and end is not past limit.
+bool holds(const ByteSource &bytes, uint64_t end, uint64_t limit) {
+  if (end > limit) {
+    return false;
+  }
+  uint8_t last = 0;
+  return end == 0 || read_source(bytes, end - 1, &last, 1) == 1;
+}
+
+// The palette's entries where a short one is written: biClrUsed, 1 to 15; 0 otherwise.
+int short_palette(const uint8_t *bitmap) {
+  const uint32_t used = u32_at(bitmap + 32);
+  return used >= 1 && used < kPaletteSize ? static_cast<int>(used) : 0;
+}
+
+// The layout of a W x H image whose palette of entries ends the bitmap block at position.
+IconImage laid_out(int32_t width, int32_t height, uint64_t position, int entries) {
+  IconImage image;
+  image.width = static_cast<int16_t>(width);
+  image.height = static_cast<int16_t>(height);
+  set_row_layout(position + kBitmapHeaderSize + size_t{4} * static_cast<size_t>(entries), &image);
+  return image;
+}
+
+// The palette's entries that leave room for the rows before limit: 16, or a short palette
+// where 16 would not; 0 when neither fits.
+int fitting_palette(const ByteSource &bytes, const uint8_t *bitmap, int32_t width, int32_t height,
+                    uint64_t position, uint64_t limit) {
+  const int short_entries = short_palette(bitmap);
+  for (int entries : {kPaletteSize, short_entries}) {
+    const IconImage image = laid_out(width, height, position, entries);
+    if (entries > 0 && holds(bytes, image.palette_end + row_area_size(image), limit)) {
+      return entries;
+    }
+  }
+  return 0;
+}
+
 // Copies size bytes from offset of the row area; false when the file ends before them.
 bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out) {
   if (offset + size > icon.rows_size) {
@@ -133,19 +175,68 @@ bool copy_rows(const IconStream &icon, size_t offset, size_t size, uint8_t *out)
   return true;
 }
 
-// The smaller of a directory entry's side and the bitmap header's.
-int32_t smaller(int32_t entry, int32_t bitmap) {
-  return bitmap < entry ? bitmap : entry;
-}
-
 bool is_png(const uint8_t *bytes, size_t size) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   return size >= sizeof kSignature && std::memcmp(bytes, kSignature, sizeof kSignature) == 0;
 }
 
+// The heights an image may have, in the order tried, each 1 to 1024: the entry's where the
+// bitmap header's equals it (not doubled), then half the header's, as Windows draws it.
+int heights_to_try(int32_t entry_height, int32_t bitmap_height, int32_t heights[2]) {
+  int count = 0;
+  for (int32_t height : {bitmap_height == entry_height ? bitmap_height : 0, bitmap_height / 2}) {
+    if (height >= 1 && height <= kMaxImageSide) {
+      heights[count++] = height;
+    }
+  }
+  return count;
+}
+
+bool has_palette(size_t got, int entries) {
+  return entries > 0 && got >= kBitmapHeaderSize + size_t{4} * static_cast<size_t>(entries);
+}
+
+// The size and palette of a 16-colour bitmap: the first height whose rows its bytes hold, or
+// else the last tried, whose rows are then found short before its GIF is made.
+bool size_image(const ByteSource &bytes, const uint8_t *bitmap, size_t got, uint64_t position,
+                ImageEntry *entry, IconImage *image) {
+  const int32_t width = s32_at(bitmap + 4);
+  const int32_t bitmap_height = s32_at(bitmap + 8);
+  entry->bitmap_width = width;
+  entry->bitmap_height = bitmap_height / 2;
+  int32_t heights[2];
+  const int tries = heights_to_try(entry->height, bitmap_height, heights);
+  if (width < 1 || tries == 0) {
+    entry->fault = width > kMaxImageSide || bitmap_height / 2 > kMaxImageSide
+                       ? ImageFault::kTooLarge
+                       : ImageFault::kNoSize;
+    return false;
+  }
+  if (width > kMaxImageSide) {
+    entry->fault = ImageFault::kTooLarge;
+    return false;
+  }
+  for (int i = 0; i < tries; ++i) {
+    const int entries = fitting_palette(bytes, bitmap, width, heights[i], position, entry->end);
+    if (has_palette(got, entries)) {
+      *image = laid_out(width, heights[i], position, entries);
+      set_palette(bitmap + kBitmapHeaderSize, image, entries);
+      return true;
+    }
+  }
+  const int entries = got >= kBitmapAndPalette ? kPaletteSize : short_palette(bitmap);
+  if (!has_palette(got, entries)) {
+    entry->fault = ImageFault::kPaletteCut;
+    return false;
+  }
+  *image = laid_out(width, heights[tries - 1], position, entries);
+  set_palette(bitmap + kBitmapHeaderSize, image, entries);
+  return true;
+}
+
 // Sorts an entry's image into its kind and, for a 16-colour one, fills the image.
-bool classify_image(const uint8_t *bitmap, size_t got, uint64_t position, ImageEntry *entry,
-                    IconImage *image) {
+bool classify_image(const ByteSource &bytes, const uint8_t *bitmap, size_t got, uint64_t position,
+                    ImageEntry *entry, IconImage *image) {
   if (is_png(bitmap, got)) {
     entry->kind = ImageKind::kPng;
     return false;
@@ -156,19 +247,13 @@ bool classify_image(const uint8_t *bitmap, size_t got, uint64_t position, ImageE
   }
   entry->kind = ImageKind::kOtherBitmap;
   entry->bits = u16_at(bitmap + 14);
-  const int32_t width = smaller(entry->width, s32_at(bitmap + 4));
-  const int32_t height = smaller(entry->height, s32_at(bitmap + 8));
-  if (u16_at(bitmap + 12) != 1 || entry->bits != 4 || u32_at(bitmap + 16) != 0 || width < 1 ||
-      height < 1 || got < kBitmapAndPalette) {
+  if (u16_at(bitmap + 12) != 1 || entry->bits != 4 || u32_at(bitmap + 16) != 0) {
+    return false;
+  }
+  if (!size_image(bytes, bitmap, got, position, entry, image)) {
     return false;
   }
   entry->kind = ImageKind::kSixteenColours;
-  IconImage found;
-  found.width = static_cast<int16_t>(width);
-  found.height = static_cast<int16_t>(height);
-  set_palette(bitmap + kBitmapHeaderSize, &found);
-  set_row_layout(position + kBitmapAndPalette, &found);
-  *image = found;
   return true;
 }
 
@@ -186,7 +271,7 @@ size_t read_memory(const void *holder, uint64_t position, uint8_t *buffer, size_
 }  // namespace
 
 int entry_side(uint8_t byte) {
-  return byte == 0 ? kMaxImageSide : byte;
+  return byte == 0 ? kMaxEntrySide : byte;
 }
 
 bool is_icon_start(const uint8_t bytes[kIconStartBytes]) {
@@ -198,7 +283,8 @@ ByteSource memory_source(const MemoryBytes *bytes) {
 }
 
 // The checks, in order: the header block, the bitmap header (all 40 bytes of it), the palette
-// (all 16 entries).
+// (all 16 entries). A short palette of biClrUsed entries is read as -a reads it: where the file
+// holds it and the rows, but not 16 entries and the rows.
 bool read_icon_header(IconStream *icon, IconImage *image) {
   uint8_t start[kIconHeaderSize + kBitmapAndPalette];
   size_t got = read_source(icon->bytes, 0, start, sizeof start);
@@ -213,8 +299,12 @@ bool read_icon_header(IconStream *icon, IconImage *image) {
       bitmap_got < kBitmapAndPalette) {
     return false;
   }
-  set_palette(bitmap + kBitmapHeaderSize, &found);
-  set_row_layout(uint64_t{u32_at(start + 18)} + kBitmapAndPalette, &found);
+  const uint64_t position = u32_at(start + 18);
+  const int entries =
+      fitting_palette(icon->bytes, bitmap, found.width, found.height, position, kNoEnd);
+  const int read_entries = entries == 0 ? kPaletteSize : entries;
+  found = laid_out(found.width, found.height, position, read_entries);
+  set_palette(bitmap + kBitmapHeaderSize, &found, read_entries);
   *image = found;
   icon->rows_read = false;
   return true;
@@ -225,12 +315,7 @@ bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_
   if (row < 0 || row >= image.height) {
     return false;
   }
-  if (!icon->rows_read) {
-    icon->rows.resize(row_area_size(image));
-    icon->rows_size =
-        read_source(icon->bytes, image.palette_end, icon->rows.data(), icon->rows.size());
-    icon->rows_read = true;
-  }
+  read_rows(icon, image);
   size_t rows_below = static_cast<size_t>(image.height - 1 - row);
   size_t colour_rows =
       static_cast<size_t>(image.colour_row_stride) * static_cast<size_t>(image.height);
@@ -260,7 +345,22 @@ bool read_image_count(IconStream *icon, int *count) {
   return true;
 }
 
-bool read_image(IconStream *icon, int index, IconImage *image, ImageEntry *entry) {
+std::vector<uint64_t> image_positions(IconStream *icon, int count) {
+  std::vector<uint64_t> positions;
+  for (int i = 0; i < count; ++i) {
+    uint8_t directory[16];
+    const uint64_t at = 6 + uint64_t{16} * static_cast<uint64_t>(i);
+    if (read_source(icon->bytes, at, directory, sizeof directory) != sizeof directory) {
+      break;
+    }
+    positions.push_back(u32_at(directory + 12));
+  }
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+bool read_image(IconStream *icon, int index, const std::vector<uint64_t> &positions,
+                IconImage *image, ImageEntry *entry) {
   *entry = ImageEntry{};
   uint8_t directory[16];
   const uint64_t at = 6 + uint64_t{16} * static_cast<uint64_t>(index);
@@ -269,12 +369,30 @@ bool read_image(IconStream *icon, int index, IconImage *image, ImageEntry *entry
   }
   entry->width = entry_side(directory[0]);
   entry->height = entry_side(directory[1]);
-  return read_image_at(icon, u32_at(directory + 12), image, entry);
+  const uint64_t position = u32_at(directory + 12);
+  const auto next = std::upper_bound(positions.begin(), positions.end(), position);
+  entry->end = next == positions.end() ? kNoEnd : *next;
+  return read_image_at(icon, position, image, entry);
 }
 
 bool read_image_at(IconStream *icon, uint64_t position, IconImage *image, ImageEntry *entry) {
   uint8_t bitmap[kBitmapAndPalette];
-  const size_t got = read_source(icon->bytes, position, bitmap, sizeof bitmap);
+  size_t wanted = 0;
+  if (position < entry->end) {
+    wanted = entry->end - position < sizeof bitmap ? static_cast<size_t>(entry->end - position)
+                                                   : sizeof bitmap;
+  }
+  const size_t got = read_source(icon->bytes, position, bitmap, wanted);
   icon->rows_read = false;
-  return classify_image(bitmap, got, position, entry, image);
+  return classify_image(icon->bytes, bitmap, got, position, entry, image);
+}
+
+size_t read_rows(IconStream *icon, const IconImage &image) {
+  if (!icon->rows_read) {
+    icon->rows.resize(row_area_size(image));
+    icon->rows_size =
+        read_source(icon->bytes, image.palette_end, icon->rows.data(), icon->rows.size());
+    icon->rows_read = true;
+  }
+  return icon->rows_size;
 }

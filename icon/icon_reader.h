@@ -13,8 +13,10 @@ struct Rgb {
 };
 
 constexpr int kPaletteSize = 16;
-// The widest and highest image of an icon: 256 pixels (a directory byte of 0).
-constexpr int kMaxImageSide = 256;
+// The widest and highest image converted: 1024 pixels, as its bitmap header gives it. A
+// directory entry's byte says at most 256 (a byte of 0).
+constexpr int kMaxImageSide = 1024;
+constexpr int kMaxEntrySide = 256;
 // One row of the widest image: 4 bits of colour or 1 bit of mask each.
 constexpr size_t kColourRowBytes = kMaxImageSide / 2;
 constexpr size_t kMaskRowBytes = kMaxImageSide / 8;
@@ -30,6 +32,9 @@ struct IconImage {
   int mask_row_stride = 0;    // W/8 rounded up to a multiple of 4
   uint64_t palette_end = 0;   // where the colour rows begin
 };
+
+// The end of the image's own bytes: no end but the file's.
+constexpr uint64_t kNoEnd = UINT64_MAX;
 
 // Where an icon's bytes come from: a read at a position over whatever holds them, an open
 // file (convert/icon_file.h) or bytes in memory. read returns how many bytes there were: fewer only
@@ -70,24 +75,52 @@ enum class ImageKind {
 // The side a directory entry's byte gives: 1 to 255 as it is, 0 for 256.
 int entry_side(uint8_t byte);
 
+// Why a 16-colour bitmap of the common kind is not converted, found where its read failed.
+enum class ImageFault {
+  kNone,
+  kPaletteCut,  // its bytes end within its palette
+  kTooLarge,    // its bitmap is over kMaxImageSide a side
+  kNoSize,      // its bitmap has no rows: a width or height below 1
+};
+
 struct ImageEntry {
   int width = 0;  // as the directory says: a byte of 0 is 256
   int height = 0;
   ImageKind kind = ImageKind::kUnreadable;
   int bits = 0;  // a bitmap's bits per pixel
+  ImageFault fault = ImageFault::kNone;
+  int bitmap_width = 0;  // the bitmap header's width and half its height
+  int bitmap_height = 0;
+  uint64_t end = kNoEnd;  // where the image's own bytes end: the next image's position
 };
 
 // The number of images in an icon file's directory; false when the file does not begin as an
 // icon file does.
 bool read_image_count(IconStream *icon, int *count);
 
+// The positions of the images of an icon file's directory of count entries, sorted: as many as
+// the file holds entries for.
+std::vector<uint64_t> image_positions(IconStream *icon, int count);
+
 // Reads directory entry index and what it points at: true for a 16-colour image, with *image
 // filled as read_icon_header fills it for an icon's one image; *entry says what it is, either
-// way. W and H are the smaller of the entry's and the bitmap header's, with no other check.
-bool read_image(IconStream *icon, int index, IconImage *image, ImageEntry *entry);
+// way, and where its bytes end (the nearest later position of positions). Its rows are never
+// looked for past that end. The size is the bitmap header's, as Windows draws it: biWidth, and
+// half of biHeight, which counts the mask rows too; but where biHeight equals the entry's
+// height and the image's bytes hold that many rows, the entry's height (some writers do not
+// double it). A palette of biClrUsed entries (1 to 15) is read as it is, the rest of the 16
+// black, where the bytes hold it and the rows after it but not 16 entries and the rows.
+bool read_image(IconStream *icon, int index, const std::vector<uint64_t> &positions,
+                IconImage *image, ImageEntry *entry);
 
-// Reads the image at position as read_image does, the size being entry's width and height.
+// Reads the image at position as read_image does, the entry's width and height given, its own
+// bytes ending at entry->end.
 bool read_image_at(IconStream *icon, uint64_t position, IconImage *image, ImageEntry *entry);
+
+// Reads the image's rows as the first read_icon_row does, and returns how many of their
+// row_area_size bytes the source holds: all of them, or the image is refused before its GIF is
+// made.
+size_t read_rows(IconStream *icon, const IconImage &image);
 
 // The first bytes of every icon file: reserved 0 and resource type 1, little-endian words.
 constexpr size_t kIconStartBytes = 4;

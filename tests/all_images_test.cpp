@@ -1,4 +1,6 @@
 // -a: every 16-colour image of an icon file, each to a GIF of its own, and why a file is refused.
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -139,12 +141,169 @@ TEST(AllImages, AnImageSplitOutGivesTheSameBytes) {
   EXPECT_EQ(read_file(dir.file("one.GIF")), without);
 }
 
+// A file of these images with its directory and bitmap headers changed after it was laid out.
+struct Patch {
+  size_t offset;
+  std::vector<uint8_t> bytes;
+};
+std::vector<uint8_t> patched(const std::vector<IconFixture> &icons,
+                             const std::vector<Patch> &patches) {
+  std::vector<uint8_t> bytes = icon_file_bytes(images_of(icons));
+  for (const Patch &patch : patches) {
+    std::copy(patch.bytes.begin(), patch.bytes.end(),
+              bytes.begin() + static_cast<long>(patch.offset));
+  }
+  return bytes;
+}
+
+// The image at position 6 + 16 * count: its bitmap header's fields.
+constexpr size_t kFirstBitmap = 6 + 16 * 2;
+std::vector<uint8_t> le32(uint32_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+}
+
+// Where a directory entry and its bitmap header disagree, the image is read at the size Windows
+// draws (the header's, its height halved), from its own bytes only; an image larger than 256
+// is read whole, and a short palette of biClrUsed entries is read as it stands.
+TEST(AllImages, ReadsEachImageAtTheHeadersSizeFromItsOwnBytes) {
+  const IconFixture i32 = image_of(32, 32);
+  const IconFixture i16 = image_of(16, 16, 1);
+  IconFixture flat16 = image_of(16, 16, 2);
+  flat16.bitmap_height = 16;  // a writer that does not double the height
+  const IconFixture tall = image_of(194, 313, 3);
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    std::vector<std::pair<std::string, IconFixture>> gifs;  // ending, the image it must be
+  };
+  const Case cases[] = {
+      {"entries of 32x64 and 16x32 over 32x32 and 16x16 bitmaps",
+       patched({i32, i16}, {{7, {64}}, {6 + 16 + 1, {32}}}),
+       {{"-32", i32}, {"-16", i16}}},
+      {"an entry of 32x32 over a 16x16 bitmap",
+       patched({i16, i32}, {{6, {32, 32}}}),
+       {{"-16", i16}, {"-32", i32}}},
+      {"a header height that is not doubled",
+       patched({flat16, i32}, {}),
+       {{"-16", flat16}, {"-32", i32}}},
+      {"194x313, its entry saying 194x256",
+       patched({tall, i16}, {{7, {0}}}),
+       {{"-194x313", tall}, {"-16", i16}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("x.ico"), c.bytes);
+    run_arguments({"korvane", "-a", "-g", dir.file("x.ico")});
+    Settings transparent;
+    transparent.transparent_gif = true;
+    for (const auto &[ending, icon] : c.gifs) {
+      SCOPED_TRACE(ending);
+      DecodedGif gif = decode_gif(dir.file("x" + ending + ".GIF"));
+      EXPECT_TRUE(gif.ok);
+      if (!gif.ok) {
+        continue;
+      }
+      EXPECT_EQ(gif.width, icon.image_width());
+      EXPECT_EQ(gif.height, icon.image_height());
+      EXPECT_EQ(gif.pixels, expected_pixels(icon, transparent));
+    }
+  }
+}
+
+// A palette of biClrUsed entries with the rows right after it: the entries as they are, the
+// rest of the 16 black, every index kept; in the default run too.
+TEST(AllImages, ReadsAShortPaletteAsItStands) {
+  IconFixture icon = make_icon(32);
+  std::vector<uint8_t> bytes = icon_bytes(icon);
+  const size_t bitmap = icon_field::kBitmap;
+  const std::vector<uint8_t> used = le32(2);
+  std::copy(used.begin(), used.end(), bytes.begin() + static_cast<long>(bitmap + 32));
+  bytes.erase(bytes.begin() + static_cast<long>(bitmap + 40 + 8),
+              bytes.begin() + static_cast<long>(bitmap + 40 + 64));
+  for (const char *all : {"-a", "-m1"}) {
+    SCOPED_TRACE(all);
+    TempDir dir;
+    write_file(dir.file("x.ico"), bytes);
+    run_arguments({"korvane", all, dir.file("x.ico")});
+    DecodedGif gif = decode_gif(dir.file("x.GIF"));
+    EXPECT_TRUE(gif.ok);
+    EXPECT_EQ(gif.pixels, expected_pixels(icon, Settings{}));
+    if (gif.palette.size() != 16) {
+      ADD_FAILURE() << "a table of " << gif.palette.size();
+      continue;
+    }
+    for (size_t i = 0; i < 16; ++i) {
+      const Rgb want = i < 2 ? icon.palette[i] : Rgb{0, 0, 0};
+      EXPECT_EQ(gif.palette[i].red, want.red) << i;
+      EXPECT_EQ(gif.palette[i].blue, want.blue) << i;
+    }
+  }
+}
+
+// An image whose rows would run into the next image's bytes, or past the file's end, is
+// refused before its GIF is made: nothing of it is left, and the others convert.
+TEST(AllImages, RefusesAnImageWhoseRowsAreNotItsOwnAndLeavesNothing) {
+  const IconFixture i32 = image_of(32, 32);
+  const IconFixture i16 = image_of(16, 16, 1);
+  const std::string error = " => [ICO read error - perhaps not \"common\" ICO format?]";
+  // 32x64 by the header's height of 128, over 32x32's rows: the next image's bytes follow.
+  const std::vector<uint8_t> into_next =
+      patched({i32, i16}, {{7, {64}}, {kFirstBitmap + 8, le32(128)}});
+  std::vector<uint8_t> cut = icon_file_bytes(images_of({i32, i16}));
+  cut.resize(cut.size() - 20);
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    std::string first;  // its line
+    std::string second;
+    std::vector<std::string> gifs;  // what is on disk after
+  };
+  const Case cases[] = {
+      {"rows into the next image",
+       into_next,
+       error + " (the 32x64 image's rows end early: 640 of 1280 bytes)",
+       " => @x-16.GIF",
+       {"x-16.GIF"}},
+      {"rows past the end of the file",
+       cut,
+       " => @x-32.GIF",
+       error + " (the 16x16 image's rows end early: 172 of 190 bytes)",
+       {"x-32.GIF"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("x.ico"), c.bytes);
+    const std::string out = run_arguments({"korvane", "-a", dir.file("x.ico")}).out;
+    auto in_dir = [&](std::string line) {
+      const size_t at = line.find('@');
+      return at == std::string::npos ? line : line.replace(at, 1, dir.path() + "/");
+    };
+    const std::string x = dir.file("x.ico");
+    EXPECT_EQ(out, x + in_dir(c.first) + "\n" + x + in_dir(c.second) + "\n");
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().extension() == ".GIF") {
+        left.push_back(entry.path().filename().string());
+      }
+    }
+    EXPECT_EQ(left, c.gifs);
+  }
+}
+
 TEST(AllImages, SaysWhyAFileIsRefused) {
   const std::string error = " => [ICO read error - perhaps not \"common\" ICO format?]";
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
                               'I',  'H', 'D', 'R', 0,    0,    1,    0,    0, 0, 1, 0};
   std::vector<uint8_t> cut = icon_file_bytes(images_of({image_of(32, 32)}));
   cut.resize(cut.size() - 100);
+  std::vector<uint8_t> palette_cut = icon_file_bytes(images_of({image_of(32, 32)}));
+  palette_cut.resize(22 + 40 + 20);
+  const std::vector<uint8_t> huge =
+      patched({image_of(32, 32)}, {{22 + 4, le32(2000)}, {22 + 8, le32(2050)}});
+  const std::vector<uint8_t> flat = patched({image_of(32, 32)}, {{22 + 8, le32(1)}});
   std::vector<uint8_t> many(6 + 16 * 65535, 0);
   put_u16(many, 2, 1);
   put_u16(many, 4, 65535);
@@ -152,6 +311,7 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
     const char *name;
     std::vector<uint8_t> bytes;
     std::string reason;
+    bool refused_by_default = true;  // the default run takes the smaller of entry and header
   };
   const Case cases[] = {
       {"256 colours", icon_file_bytes({{image_of(32, 32), 8}, {image_of(16, 16), 8}}),
@@ -161,6 +321,10 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
       {"no icon", {'h', 'e', 'l', 'l', 'o'}, "not a Windows icon file"},
       {"no images", {0, 0, 1, 0, 0, 0}, "no images"},
       {"rows cut", cut, "the 32x32 image's rows end early: 540 of 640 bytes"},
+      {"a palette cut short", palette_cut, "1 image: 32x32 16 colours, its palette cut short"},
+      {"over 1024", huge, "1 image: 32x32 16 colours, its bitmap 2000x1025 over 1024 a side",
+       false},
+      {"no rows", flat, "1 image: 32x32 16 colours, its bitmap 32x0 without rows", false},
       {"65,535 entries that point nowhere", many,
        "65535 images: 256x256 not readable, 256x256 not readable, 256x256 not readable, "
        "256x256 not readable, 256x256 not readable, 256x256 not readable, 256x256 not "
@@ -172,9 +336,12 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
     write_file(dir.file("x.ico"), c.bytes);
     EXPECT_EQ(run_arguments({"korvane", "-a", "-t0", dir.file("x.ico")}).out,
               dir.file("x.ico") + error + " (" + c.reason + ")\n");
-    EXPECT_EQ(run_arguments({"korvane", "-t0", dir.file("x.ico")}).out,
-              dir.file("x.ico") + error + "\n")
-        << "without -a, today's line";
+    EXPECT_FALSE(file_exists(dir.file("x.GIF"))) << "with -a a refused image leaves nothing";
+    if (c.refused_by_default) {
+      EXPECT_EQ(run_arguments({"korvane", "-t0", dir.file("x.ico")}).out,
+                dir.file("x.ico") + error + "\n")
+          << "without -a, today's line";
+    }
   }
 }
 
