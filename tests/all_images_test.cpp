@@ -281,8 +281,11 @@ TEST(AllImages, RefusesAnImageWhoseRowsAreNotItsOwnAndLeavesNothing) {
       const size_t at = line.find('@');
       return at == std::string::npos ? line : line.replace(at, 1, dir.path() + "/");
     };
-    const std::string x = dir.file("x.ico");
-    EXPECT_EQ(out, x + in_dir(c.first) + "\n" + x + in_dir(c.second) + "\n");
+    std::string expected = dir.file("x.ico");
+    expected += in_dir(c.first) + "\n";
+    expected += dir.file("x.ico");
+    expected += in_dir(c.second) + "\n";
+    EXPECT_EQ(out, expected);
     std::vector<std::string> left;
     for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
       if (entry.path().extension() == ".GIF") {

@@ -339,13 +339,13 @@ TEST(ConvertIcon, NeverWritesOverAnIconACursorOrAProgram) {
   const Case cases[] = {
       {"another icon", std::string(other_icon.begin(), other_icon.end()), true},
       {"an icon's first four bytes", std::string("\0\0\1\0", 4), true},
-      {"a program", "MZ\x90\0\3\0\0\0", true},
+      {"a program", std::string("MZ\x90\0\3\0\0\0", 8), true},
       {"MZ alone", "MZ", true},
-      {"an old GIF", "GIF87a\x10\0\x10\0", false},
+      {"an old GIF", std::string("GIF87a\x10\0\x10\0", 10), false},
       {"an empty file", "", false},
       {"one byte", "M", false},
       {"three bytes of an icon's start", std::string("\0\0\1", 3), false},
-      {"ZM", "ZM\x90\0", false},
+      {"ZM", std::string("ZM\x90\0", 4), false},
       {"a cursor's start", std::string("\0\0\2\0", 4), true},
       {"type 3", std::string("\0\0\3\0", 4), false},
   };
