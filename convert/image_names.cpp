@@ -54,6 +54,17 @@ uint32_t big_endian_u32(const uint8_t *bytes) {
          static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
 }
 
+// Names that differ only in ASCII case are one name on Windows' file systems: a file's
+// endings are compared so in every build, so that every system gives the same names.
+std::string ascii_lower(std::string text) {
+  for (char &c : text) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::string> image_endings(const std::vector<FoundImage> &images) {
@@ -113,10 +124,10 @@ std::string rows_reason(const IconImage &image, size_t got) {
 std::string group_ending(const std::string &group, const std::string &image_ending, size_t place,
                          std::set<std::string> *taken) {
   std::string ending = "-" + group + image_ending;
-  while (taken->count(ending) != 0) {
+  while (taken->count(ascii_lower(ending)) != 0) {
     ending += "-" + std::to_string(place + 1);
   }
-  taken->insert(ending);
+  taken->insert(ascii_lower(ending));
   return ending;
 }
 

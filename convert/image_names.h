@@ -25,8 +25,8 @@ struct FoundImage {
 std::vector<std::string> image_endings(const std::vector<FoundImage> &images);
 
 // The ending of a program's GIF: "-", the group's name and the image's ending in its group; an
-// ending that an earlier GIF of the file took (in taken, which gains it) adds "-N", N the
-// group's place in the file from 1.
+// ending that an earlier GIF of the file took (in taken, which gains it), in any ASCII case,
+// adds "-N", N the group's place in the file from 1.
 std::string group_ending(const std::string &group, const std::string &image_ending, size_t place,
                          std::set<std::string> *taken);
 

@@ -135,6 +135,26 @@ TEST(ProgramIcons, NamesTakenTwiceInAFileAddTheGroupsPlace) {
                 "\n");
 }
 
+// Group names that differ only in case (MAIN, main) are one name, on every system: the second
+// adds its place, so Windows keeps both GIFs.
+TEST(ProgramIcons, GroupNamesThatDifferOnlyInCaseAreOneName) {
+  const Sample sample;
+  ProgramFixture p = sample.program();
+  p.groups = {{0, "MAIN", group_resource({{sample.i32, 1}})},
+              {0, "main", group_resource({{sample.i32, 1}})},
+              {0, "Main", group_resource({{sample.i16, 2}})}};
+  TempDir dir;
+  write_file(dir.file("app.exe"), ne_bytes(p));
+  const std::string icon = dir.file("app.exe");
+  EXPECT_EQ(run_arguments({"korvane", "-a", icon}).out,
+            icon + " => " + dir.file("app-MAIN.GIF") + "\n" + icon + " => " +
+                dir.file("app-main-2.GIF") + "\n" + icon + " => " + dir.file("app-Main-3.GIF") +
+                "\n");
+  for (const char *gif : {"app-MAIN.GIF", "app-main-2.GIF", "app-Main-3.GIF"}) {
+    EXPECT_TRUE(decode_gif(dir.file(gif)).ok) << gif;
+  }
+}
+
 // Tables that lie, files cut short, loops: each is a reason on the file's line or images left
 // out, quickly, and the usual run's line without -a.
 TEST(ProgramIcons, HostileTablesEndInAReasonOrImagesLeftOut) {
