@@ -14,6 +14,7 @@
 #include "convert/icon_file.h"
 #include "convert/image_names.h"
 #include "convert/output_file.h"
+#include "convert/run_gifs.h"
 #include "convert/shown_name.h"
 #include "icon/icon_reader.h"
 #include "icon/program_icons.h"
@@ -258,6 +259,7 @@ void convert_icon(const Settings &settings, const char *name, IconReport *report
   }
   std::string storage;
   said->shown_icon = shown_name(name, &storage);
+  start_run_conversion();
   said->outcome = settings.all_images ? convert_all_images(settings, file, name, said)
                                       : convert_open_icon(settings, file, name, said);
   close_icon_file(&file);

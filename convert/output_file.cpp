@@ -6,10 +6,13 @@
 
 namespace {
 
-// True when the file is a GIF this run made from another icon.
+// True when the file is a GIF this run made from another icon, or one this conversion of the
+// icon made already for another of its images.
 bool is_taken(const FileId &file, const IconFile &icon) {
   FileId maker;
-  return find_run_gif(file, &maker) && !same_file(maker, icon.file.id);
+  bool this_conversion = false;
+  return find_run_gif(file, &maker, &this_conversion) &&
+         (this_conversion || !same_file(maker, icon.file.id));
 }
 
 // True when the file starts as an icon or a cursor does (reserved word 0, type 1 or 2) or as a

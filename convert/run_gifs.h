@@ -7,11 +7,16 @@
 
 #include "platform/files.h"
 
-// Sets *icon to the icon that this run made the GIF gif from; false when the run made no
-// such GIF.
-bool find_run_gif(const FileId &gif, FileId *icon);
+// Sets *icon to the icon that this run made the GIF gif from, and *this_conversion to whether
+// the conversion under way made it; false when the run made no such GIF.
+bool find_run_gif(const FileId &gif, FileId *icon, bool *this_conversion);
 
-// Notes that the GIF gif is made from icon; a GIF already noted keeps its icon.
+// Starts the conversion of one named file: the GIFs it makes from now on are its own, which its
+// later images may not write over. Naming the same file again starts another.
+void start_run_conversion();
+
+// Notes that the GIF gif is made from icon by the conversion under way; a GIF already noted
+// keeps its icon.
 void record_run_gif(const FileId &gif, const FileId &icon);
 
 // Forgets every GIF noted, as at the start of a run.

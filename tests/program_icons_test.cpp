@@ -135,6 +135,29 @@ TEST(ProgramIcons, NamesTakenTwiceInAFileAddTheGroupsPlace) {
                 "\n");
 }
 
+// No GIF of a file is written over by another of its own: a name that falls back to the whole
+// base name and meets one the same conversion took is GIF error 1. Named again, the file
+// replaces its own GIFs.
+TEST(ProgramIcons, AFallbackNeverWritesOverTheFilesOwnGif) {
+  const Sample sample;
+  ProgramFixture first = sample.program();
+  first.groups = {{1, "", group_resource({{sample.i16, 2}})}};
+  ProgramFixture second = sample.program();
+  second.groups = {{0, "Z-1", group_resource({{sample.i32, 1}})},
+                   {1, "", group_resource({{sample.i16, 2}, {sample.deep, 5}})}};
+  TempDir dir;
+  write_file(dir.file("abcdefgh+.exe"), ne_bytes(first));
+  write_file(dir.file("abcdefgh-Z.exe"), ne_bytes(second));
+  const std::string a = dir.file("abcdefgh+.exe");
+  const std::string b = dir.file("abcdefgh-Z.exe");
+  const std::string b_lines = b + " => " + dir.file("abcdefgh-Z-1.GIF") + "\n" + b + kGifError1;
+  EXPECT_EQ(run_arguments({"korvane", "-a", a, b, b}).out,
+            a + " => " + dir.file("abcdefgh-1.GIF") + "\n" + b_lines + b_lines);
+  DecodedGif z = decode_gif(dir.file("abcdefgh-Z-1.GIF"));
+  EXPECT_TRUE(z.ok);
+  EXPECT_EQ(z.width, 32) << "group Z-1's GIF, not group 1's";
+}
+
 // Group names that differ only in case (MAIN, main) are one name, on every system: the second
 // adds its place, so Windows keeps both GIFs.
 TEST(ProgramIcons, GroupNamesThatDifferOnlyInCaseAreOneName) {

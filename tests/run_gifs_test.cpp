@@ -24,17 +24,40 @@ TEST(RunGifs, FindsEveryGifRecordedAndNoOther) {
   EXPECT_EQ(run_gif_count(), static_cast<size_t>(kCount));
   for (int i = 0; i < kCount; ++i) {
     FileId maker;
-    ASSERT_TRUE(find_run_gif(gif(i), &maker)) << i;
+    bool now = false;
+    ASSERT_TRUE(find_run_gif(gif(i), &maker, &now)) << i;
     ASSERT_TRUE(same_file(maker, icon(i))) << i;
   }
   FileId maker;
-  EXPECT_FALSE(find_run_gif(FileId{2049, 999}, &maker));
-  EXPECT_FALSE(find_run_gif(FileId{12345, 1000}, &maker)) << "a device with no GIF";
-  EXPECT_FALSE(find_run_gif(FileId{2049 + (uint64_t{1} << 32), 1003}, &maker));
-  EXPECT_FALSE(find_run_gif(FileId{2049, 1003 + (uint64_t{1} << 40)}, &maker));
+  bool now = false;
+  EXPECT_FALSE(find_run_gif(FileId{2049, 999}, &maker, &now));
+  EXPECT_FALSE(find_run_gif(FileId{12345, 1000}, &maker, &now)) << "a device with no GIF";
+  EXPECT_FALSE(find_run_gif(FileId{2049 + (uint64_t{1} << 32), 1003}, &maker, &now));
+  EXPECT_FALSE(find_run_gif(FileId{2049, 1003 + (uint64_t{1} << 40)}, &maker, &now));
   forget_run_gifs();
-  EXPECT_FALSE(find_run_gif(gif(1), &maker));
+  EXPECT_FALSE(find_run_gif(gif(1), &maker, &now));
   EXPECT_EQ(run_gif_count(), 0u);
+}
+
+// A GIF is this conversion's until the next file's conversion starts; made again by the same
+// icon later, it is that conversion's.
+TEST(RunGifs, SaysWhetherTheConversionUnderWayMadeAGif) {
+  forget_run_gifs();
+  const FileId gif{1, 10};
+  const FileId icon{1, 20};
+  start_run_conversion();
+  record_run_gif(gif, icon);
+  FileId maker;
+  bool now = false;
+  ASSERT_TRUE(find_run_gif(gif, &maker, &now));
+  EXPECT_TRUE(now);
+  start_run_conversion();
+  ASSERT_TRUE(find_run_gif(gif, &maker, &now));
+  EXPECT_FALSE(now);
+  record_run_gif(gif, icon);
+  ASSERT_TRUE(find_run_gif(gif, &maker, &now));
+  EXPECT_TRUE(now);
+  forget_run_gifs();
 }
 
 }  // namespace
