@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -47,7 +49,10 @@ void dump_palette(const IconImage &image) {
 // The line is written: it is one of the report's, and a front end that asked hears of it.
 Outcome end_line(IconReport *said, ReportLine line) {
   const Outcome outcome = line.outcome;
-  said->lines.push_back(std::move(line));
+  said->last = line;
+  if (said->keep_lines) {
+    said->lines.push_back(std::move(line));
+  }
   if (said->line_ended != nullptr) {
     flush_out();
     said->line_ended();
@@ -147,66 +152,144 @@ std::string file_start_reason(IconStream *icon) {
   return not_an_icon_reason(start, got);
 }
 
-// Each image found to a GIF and a line of its own, read from its source up to the end of its
-// own bytes, its name with its ending. An image whose rows those bytes do not hold is refused
-// before its GIF is made, so nothing is left of it. The outcome is the last image's.
+// The images of one file converted so far, by position in the file: the GIF each gave, as its
+// line showed it, or "" where it gave none. An image is converted once, however many entries
+// list it; the later ones say which GIF they repeat.
+using ConvertedImages = std::unordered_map<uint64_t, std::string>;
+
+Outcome repeat_line(IconReport *said, const char *what, const std::string &first) {
+  if (first.empty()) {
+    print_out(" => [the same %s as an earlier one: not converted again]\n", what);
+  } else {
+    print_out(" => [the same %s as %s: not written again]\n", what, first.c_str());
+  }
+  return end_line(said, ReportLine{Outcome::kRepeated, {}, {}});
+}
+
+// One image found, to a GIF and a line of its own, read from its source up to the end of its
+// own bytes. An image whose rows those bytes do not hold is refused before its GIF is made, so
+// nothing is left of it.
+Outcome convert_found_image(const Settings &settings, const IconFile &file, const char *name,
+                            const FoundImage &found, const ByteSource &source,
+                            const std::string &ending, IconReport *said) {
+  const ByteWindow own{source, 0, found.end};
+  IconStream rows;
+  rows.bytes = window_source(&own);
+  const size_t held = read_rows(&rows, found.image);
+  return held < row_area_size(found.image)
+             ? icon_error_line(said, rows_reason(found.image, held))
+             : convert_image(settings, file, name, &rows, found.image, ending, said);
+}
+
+// Each image found, in order, with its name's ending; one that repeats an image converted
+// before says so. The outcome is the last line's.
 Outcome convert_found(const Settings &settings, const IconFile &file, const char *name,
                       const std::vector<FoundImage> &found, const std::vector<ByteSource> &sources,
-                      const std::vector<std::string> &endings, IconReport *said) {
+                      const std::vector<std::string> &endings, ConvertedImages *converted,
+                      std::string *first_written, IconReport *said) {
   Outcome outcome = Outcome::kSkipped;
   for (size_t i = 0; i < found.size(); ++i) {
     start_line(settings, *said);
-    const ByteWindow own{sources[i], 0, found[i].end};
-    IconStream rows;
-    rows.bytes = window_source(&own);
-    const IconImage &image = found[i].image;
-    const size_t held = read_rows(&rows, image);
-    outcome = held < row_area_size(image)
-                  ? icon_error_line(said, rows_reason(image, held))
-                  : convert_image(settings, file, name, &rows, image, endings[i], said);
+    if (found[i].repeats) {
+      outcome = repeat_line(said, "image", (*converted)[found[i].position]);
+      continue;
+    }
+    outcome = convert_found_image(settings, file, name, found[i], sources[i], endings[i], said);
+    const ReportLine &line = said->last;
+    (*converted)[found[i].position] = line.outcome == Outcome::kWritten ? line.shown_gif : "";
+    if (first_written->empty()) {
+      *first_written = (*converted)[found[i].position];
+    }
   }
   return outcome;
 }
 
+// The 16-colour images a group lists, each read through the window of its resource (windows,
+// one for each icon the group lists); an image that an earlier entry of the file listed (listed
+// holds their positions) repeats it and is not read again.
+std::vector<FoundImage> group_images(const ByteSource &whole, const IconGroup &group,
+                                     std::vector<ByteWindow> *windows,
+                                     std::unordered_set<uint64_t> *listed) {
+  std::vector<FoundImage> found;
+  windows->assign(group.icons.size(), ByteWindow{});
+  for (size_t i = 0; i < group.icons.size(); ++i) {
+    const GroupIcon &icon = group.icons[i];
+    (*windows)[i] = ByteWindow{whole, icon.position, icon.size};
+    FoundImage image;
+    image.index = static_cast<int>(i);
+    image.position = icon.position;
+    image.repeats = icon.found && listed->count(icon.position) != 0;
+    IconStream stream;
+    stream.bytes = window_source(&(*windows)[i]);
+    ImageEntry entry;
+    if (image.repeats || read_group_image(&stream, icon, &image.image, &entry)) {
+      listed->insert(icon.position);
+      found.push_back(image);
+    }
+  }
+  return found;
+}
+
+// What became of a group: whether it had images, and its first GIF as its line showed it.
+struct GroupDone {
+  bool any = false;
+  std::string first;
+};
+
+// A group's images, each to a GIF named for the group and a line of its own.
+Outcome convert_group(const Settings &settings, const IconFile &file, const char *name,
+                      const IconGroup &group, size_t place, const std::vector<FoundImage> &found,
+                      const std::vector<ByteWindow> &windows, std::set<std::string> *taken,
+                      ConvertedImages *converted, std::string *first_written, IconReport *said) {
+  std::vector<std::string> endings = image_endings(found);
+  std::vector<ByteSource> sources;
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (!found[i].repeats) {
+      endings[i] = group_ending(group.name, endings[i], place, taken);
+    }
+    sources.push_back(window_source(&windows[static_cast<size_t>(found[i].index)]));
+  }
+  return convert_found(settings, file, name, found, sources, endings, converted, first_written,
+                       said);
+}
+
 // -a on a program or library: every 16-colour image of its icon groups, group by group, each
-// read from within its resource. The outcome is the last image's.
+// read from within its resource; a group whose data is an earlier one's, or an image an
+// earlier entry listed, says which it repeats. The outcome is the last line's.
 Outcome convert_program(const Settings &settings, const IconFile &file, const char *name,
                         const ProgramIcons &program, IconReport *said) {
   const ByteSource whole = file_source(&file.file);
   std::set<std::string> taken;
-  size_t listed = 0;
+  std::unordered_set<uint64_t> listed;
+  ConvertedImages converted;
+  std::vector<GroupDone> done(program.groups.size());
+  size_t icons = 0;
   bool any = false;
   Outcome outcome = Outcome::kSkipped;
   for (size_t place = 0; place < program.groups.size(); ++place) {
     const IconGroup &group = program.groups[place];
-    std::vector<ByteWindow> windows(group.icons.size());
-    std::vector<FoundImage> found;
-    std::vector<ByteSource> sources;
-    for (size_t i = 0; i < group.icons.size(); ++i) {
-      windows[i] = ByteWindow{whole, group.icons[i].position, group.icons[i].size};
-      IconStream icon;
-      icon.bytes = window_source(&windows[i]);
-      FoundImage image;
-      image.index = static_cast<int>(i);
-      ImageEntry entry;
-      if (read_group_image(&icon, group.icons[i], &image.image, &entry)) {
-        found.push_back(image);
-        sources.push_back(icon.bytes);
+    if (group.repeats >= 0) {
+      done[place] = done[static_cast<size_t>(group.repeats)];
+      if (done[place].any) {
+        start_line(settings, *said);
+        outcome = repeat_line(said, "icon group", done[place].first);
       }
+      continue;
     }
-    listed += group.icons.size();
-    std::vector<std::string> endings = image_endings(found);
-    for (std::string &ending : endings) {
-      ending = group_ending(group.name, ending, place, &taken);
+    std::vector<ByteWindow> windows;
+    const std::vector<FoundImage> found = group_images(whole, group, &windows, &listed);
+    icons += group.icons.size();
+    if (found.empty()) {
+      continue;
     }
-    if (!found.empty()) {
-      any = true;
-      outcome = convert_found(settings, file, name, found, sources, endings, said);
-    }
+    any = true;
+    done[place].any = true;
+    outcome = convert_group(settings, file, name, group, place, found, windows, &taken, &converted,
+                            &done[place].first, said);
   }
   if (!any) {
     return refuse_file(settings, said,
-                       program_reason(program.kind == ProgramKind::kProgram, listed));
+                       program_reason(program.kind == ProgramKind::kProgram, icons));
   }
   return outcome;
 }
@@ -227,6 +310,7 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
   }
   const std::vector<uint64_t> positions = image_positions(&icon, count);
   std::vector<FoundImage> found;
+  std::unordered_set<uint64_t> listed;
   ImageList list;
   for (int i = 0; i < count; ++i) {
     FoundImage image;
@@ -234,6 +318,8 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
     image.index = i;
     if (read_image(&icon, i, positions, &image.image, &entry)) {
       image.end = entry.end;
+      image.position = entry.position;
+      image.repeats = !listed.insert(image.position).second;
       found.push_back(image);
     }
     list_image(entry, &list);
@@ -242,17 +328,23 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
     return refuse_file(settings, said, images_reason(list));
   }
   const std::vector<ByteSource> sources(found.size(), icon.bytes);
-  return convert_found(settings, file, name, found, sources, image_endings(found), said);
+  ConvertedImages converted;
+  std::string first_written;
+  return convert_found(settings, file, name, found, sources, image_endings(found), &converted,
+                       &first_written, said);
 }
 
 }  // namespace
 
 void convert_icon(const Settings &settings, const char *name, IconReport *report) {
+  // Without a front end that shows the lines apart, none is kept: a file may have many.
   IconReport unused;
+  unused.keep_lines = false;
   IconReport *said = report != nullptr ? report : &unused;
   said->outcome = Outcome::kSkipped;
   said->shown_icon.clear();
   said->lines.clear();
+  said->last = ReportLine{};
   IconFile file;
   if (!open_icon_file(name, &file)) {
     return;

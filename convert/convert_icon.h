@@ -8,7 +8,9 @@
 #include "cli/settings.h"
 
 // What became of an icon, as its report line says it; the page takes these numbers.
-enum class Outcome { kSkipped = 0, kWritten = 1, kIconError = 2, kGifError = 3 };
+// kRepeated: an entry that lists an image, or an icon group's data, that an earlier entry of the
+// file listed; nothing is written for it.
+enum class Outcome { kSkipped = 0, kWritten = 1, kIconError = 2, kGifError = 3, kRepeated = 4 };
 
 // One line of an icon's report. It starts with the icon's name and, for a GIF written whole,
 // ends with " => ", shown_gif and a line end.
@@ -23,7 +25,9 @@ struct ReportLine {
 struct IconReport {
   Outcome outcome = Outcome::kSkipped;  // the last line's; skipped: it could not be opened
   std::string shown_icon;               // the icon's name as each line shows it
-  std::vector<ReportLine> lines;
+  std::vector<ReportLine> lines;        // each line, where keep_lines is set
+  bool keep_lines = true;
+  ReportLine last;  // the last line
   // When set, called as each line is complete, once it has been written out.
   void (*line_ended)() = nullptr;
 };

@@ -11,15 +11,18 @@
 
 #include "icon/icon_reader.h"
 
-// A 16-colour image of a file: its place in the directory, from 0, its size, and where its own
-// bytes end.
+// A 16-colour image of a file: its place in the directory (or its group), from 0, its size,
+// where it is and where its own bytes end; or an entry that lists an image listed before.
 struct FoundImage {
   int index = 0;
   IconImage image;
   uint64_t end = kNoEnd;
+  uint64_t position = 0;
+  bool repeats = false;
 };
 
-// The ending of each image's GIF name: none for a file's only 16-colour image; "-W" for a square
+// The ending of each image's GIF name, an entry that repeats an earlier image counting as one:
+// none for a file's only 16-colour image; "-W" for a square
 // image and "-WxH" otherwise; an ending an earlier image of the file has adds "-N", N the
 // image's place in the directory from 1.
 std::vector<std::string> image_endings(const std::vector<FoundImage> &images);

@@ -1,6 +1,6 @@
 // Any bytes as a program or library: its icon groups read, and the images of the first of
 // their icons read row by row from within their resources. No table may make the reader keep
-// more groups or icons than the bytes could hold.
+// more groups or icons than the bytes could hold, however many groups share one group's data.
 #include <cstdint>
 #include <cstdlib>
 
@@ -46,11 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (program.groups.size() > size / 8) {
     std::abort();
   }
+  // Groups may share data, but no entry is read twice: all the groups' icons together take 14
+  // bytes each.
+  size_t icons = 0;
+  for (const IconGroup &group : program.groups) {
+    icons += group.icons.size();
+  }
+  if (icons > size / 14) {
+    std::abort();
+  }
   int read = 0;
   for (const IconGroup &group : program.groups) {
-    if (group.icons.size() > size / 14) {
-      std::abort();
-    }
     for (const GroupIcon &listed : group.icons) {
       if (read++ < kImagesRead) {
         read_rows(bytes, listed);

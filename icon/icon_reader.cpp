@@ -384,6 +384,7 @@ bool read_image_at(IconStream *icon, uint64_t position, IconImage *image, ImageE
   }
   const size_t got = read_source(icon->bytes, position, bitmap, wanted);
   icon->rows_read = false;
+  entry->position = position;
   return classify_image(icon->bytes, bitmap, got, position, entry, image);
 }
 

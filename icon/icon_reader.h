@@ -92,6 +92,7 @@ struct ImageEntry {
   int bitmap_width = 0;  // the bitmap header's width and half its height
   int bitmap_height = 0;
   uint64_t end = kNoEnd;  // where the image's own bytes end: the next image's position
+  uint64_t position = 0;  // where its bitmap header is
 };
 
 // The number of images in an icon file's directory; false when the file does not begin as an

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "icon/little_endian.h"
@@ -49,7 +52,7 @@ bool read_exactly(const ByteSource &bytes, uint64_t position, uint8_t *buffer, s
 // One resource of a type, as the table stores it.
 struct Resource {
   uint32_t number = 0;  // when it has no string name
-  std::string name;     // its string name, characters outside [A-Za-z0-9_-] as '_'
+  uint32_t name = 0;    // its string name, of Resources::names, when named
   bool named = false;
   bool found = false;  // where its data is could be worked out
   uint64_t position = 0;
@@ -60,7 +63,22 @@ struct Resources {
   bool readable = false;
   std::vector<Resource> icons;
   std::vector<Resource> groups;
+  // The string names, characters outside [A-Za-z0-9_-] as '_', each read once however many
+  // resources name the place where it is stored.
+  std::vector<std::string> names;
+  std::unordered_map<uint64_t, uint32_t> name_places;
 };
+
+// The name stored at place, read by read_name the first time it is asked for.
+template <typename Read>
+uint32_t intern_name(Resources *found, uint64_t place, Read read_name) {
+  const auto [at, added] =
+      found->name_places.emplace(place, static_cast<uint32_t>(found->names.size()));
+  if (added) {
+    found->names.push_back(read_name());
+  }
+  return at->second;
+}
 
 char name_character(uint32_t character) {
   const bool kept = (character >= 'a' && character <= 'z') ||
@@ -123,7 +141,7 @@ void read_ne_resources(const ByteSource &bytes, uint64_t header, Resources *foun
       resource.named = (id & kNeNumbered) == 0;
       resource.number = id & ~kNeNumbered;
       if (resource.named) {
-        resource.name = ne_name(bytes, table + id);
+        resource.name = intern_name(found, table + id, [&] { return ne_name(bytes, table + id); });
       }
       resource.found = true;
       resource.position = uint64_t{u16_at(entry)} << shift;
@@ -214,7 +232,8 @@ std::vector<std::pair<uint32_t, uint32_t>> pe_entries(const PeImage &image, uint
 }
 
 // The resources of one type: each name's first language, where its data is.
-void pe_type(const PeImage &image, uint64_t base, uint32_t directory, std::vector<Resource> *into) {
+void pe_type(const PeImage &image, uint64_t base, uint32_t directory, std::vector<Resource> *into,
+             Resources *found) {
   for (const auto &[name, offset] : pe_entries(image, base + (directory & ~kHighBit))) {
     if ((offset & kHighBit) == 0) {
       continue;  // a name level without languages
@@ -223,7 +242,8 @@ void pe_type(const PeImage &image, uint64_t base, uint32_t directory, std::vecto
     resource.named = (name & kHighBit) != 0;
     resource.number = name;
     if (resource.named) {
-      resource.name = pe_name(image, base + (name & ~kHighBit));
+      const uint64_t place = base + (name & ~kHighBit);
+      resource.name = intern_name(found, place, [&] { return pe_name(image, place); });
     }
     // Of a resource stored in several languages, the first; many names may share one
     // directory of languages, so no more of it is read.
@@ -285,7 +305,7 @@ void read_pe_resources(const ByteSource &bytes, uint64_t header, Resources *foun
     }
     bool &read = type == kIconType ? icons_read : groups_read;
     if (!read) {
-      pe_type(image, base, offset, type == kIconType ? &found->icons : &found->groups);
+      pe_type(image, base, offset, type == kIconType ? &found->icons : &found->groups, found);
       read = true;
     }
   }
@@ -298,21 +318,51 @@ const Resource *find_icon(const std::vector<const Resource *> &by_number, uint32
   return at != by_number.end() && (*at)->number == number ? *at : nullptr;
 }
 
-// The group's icons; a group whose data the file does not hold adds to unread.
-IconGroup read_group(const ByteSource &bytes, const Resource &group,
-                     const std::vector<const Resource *> &by_number, size_t *unread) {
+// The group data already read: each range's start, with its end and the group that read it.
+// A group whose data starts inside one of them repeats that group, and no group reads entries
+// from bytes that another has read, so the entries read are bounded by the file's bytes however
+// the groups overlap.
+using ReadRanges = std::map<uint64_t, std::pair<uint64_t, int>>;
+
+// The group that read the byte at position, or -1.
+int reading_group(const ReadRanges &ranges, uint64_t position) {
+  const auto after = ranges.upper_bound(position);
+  if (after == ranges.begin()) {
+    return -1;
+  }
+  const auto &range = std::prev(after)->second;
+  return position < range.first ? range.second : -1;
+}
+
+// How many entries the group's data holds before another group's bytes or its end.
+uint64_t entries_to_read(const ReadRanges &ranges, const Resource &group, uint16_t count) {
+  const auto next = ranges.upper_bound(group.position);
+  const uint64_t room = next == ranges.end() ? group.size : next->first - group.position;
+  const uint64_t own = std::min<uint64_t>(room, group.size);
+  return own < 6 ? 0 : std::min<uint64_t>(count, (own - 6) / kGroupEntrySize);
+}
+
+// The group's icons; a group whose data the file does not hold adds to unread, and one whose
+// data begins in an earlier group's says which.
+IconGroup read_group(const ByteSource &bytes, const Resource &group, const Resources &found,
+                     const std::vector<const Resource *> &by_number, ReadRanges *ranges, int place,
+                     size_t *unread) {
   IconGroup read;
-  read.name = group.named ? group.name : std::to_string(group.number);
   uint8_t header[6];
   if (!group.found || group.size < sizeof header ||
       !read_exactly(bytes, group.position, header, sizeof header)) {
     ++*unread;
     return read;
   }
-  const uint64_t count =
-      std::min<uint64_t>(u16_at(header + 4), (group.size - sizeof header) / kGroupEntrySize);
+  read.repeats = reading_group(*ranges, group.position);
+  if (read.repeats >= 0) {
+    return read;
+  }
+  read.name = group.named ? found.names[group.name] : std::to_string(group.number);
+  const uint64_t count = entries_to_read(*ranges, group, u16_at(header + 4));
   uint8_t entry[kGroupEntrySize];
-  for (uint64_t i = 0; i < count; ++i) {
+  uint64_t i = 0;
+  for (; i < count; ++i) {
     if (!read_exactly(bytes, group.position + sizeof header + kGroupEntrySize * i, entry,
                       sizeof entry)) {
       break;
@@ -328,6 +378,7 @@ IconGroup read_group(const ByteSource &bytes, const Resource &group,
     }
     read.icons.push_back(icon);
   }
+  (*ranges)[group.position] = {group.position + sizeof header + kGroupEntrySize * i, place};
   return read;
 }
 
@@ -370,8 +421,10 @@ ProgramIcons read_program_icons(const ByteSource &bytes) {
   std::stable_sort(by_number.begin(), by_number.end(),
                    [](const Resource *a, const Resource *b) { return a->number < b->number; });
   size_t unread = 0;
+  ReadRanges ranges;
   for (const Resource &group : found.groups) {
-    program.groups.push_back(read_group(bytes, group, by_number, &unread));
+    const int place = static_cast<int>(program.groups.size());
+    program.groups.push_back(read_group(bytes, group, found, by_number, &ranges, place, &unread));
   }
   // Groups there are, but the file holds none of them where the table says.
   if (!found.groups.empty() && unread == found.groups.size()) {

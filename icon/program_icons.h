@@ -19,10 +19,13 @@ struct GroupIcon {
   uint32_t size = 0;
 };
 
-// A group, named by a number ("3") or by its string name as it is stored.
+// A group, named by a number ("3") or by its string name as it is stored. A group whose data
+// begins in the bytes of an earlier group's (many groups may share one group's data) repeats
+// that group: it has no name or icons of its own.
 struct IconGroup {
   std::string name;
   std::vector<GroupIcon> icons;
+  int repeats = -1;  // the earlier group's place in the file, from 0, or -1
 };
 
 enum class ProgramKind {

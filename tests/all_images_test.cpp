@@ -296,6 +296,27 @@ TEST(AllImages, RefusesAnImageWhoseRowsAreNotItsOwnAndLeavesNothing) {
   }
 }
 
+// Directory entries that lead to one image: it is converted once, and each later entry says
+// which GIF it repeats; nothing more is written, however many entries there are.
+TEST(AllImages, AnImageListedAgainIsConvertedOnce) {
+  const IconFixture i32 = image_of(32, 32);
+  const IconFixture i16 = image_of(16, 16, 1);
+  std::vector<uint8_t> bytes = icon_file_bytes(images_of({i32, i16, i32}));
+  // The third entry takes the first's position.
+  std::copy(bytes.begin() + 6 + 12, bytes.begin() + 6 + 16, bytes.begin() + 6 + 32 + 12);
+  TempDir dir;
+  write_file(dir.file("x.ico"), bytes);
+  const std::string x = dir.file("x.ico");
+  std::string expected = x + " => " + dir.file("x-32.GIF") + "\n";
+  expected += x + " => " + dir.file("x-16.GIF") + "\n";
+  expected += x + " => [the same image as " + dir.file("x-32.GIF") + ": not written again]\n";
+  EXPECT_EQ(run_arguments({"korvane", "-a", x}).out, expected);
+  EXPECT_FALSE(file_exists(dir.file("x-32-3.GIF")));
+  DecodedGif gif = decode_gif(dir.file("x-32.GIF"));
+  EXPECT_TRUE(gif.ok);
+  EXPECT_EQ(gif.pixels, expected_pixels(i32, Settings{}));
+}
+
 TEST(AllImages, SaysWhyAFileIsRefused) {
   const std::string error = " => [ICO read error - perhaps not \"common\" ICO format?]";
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,

@@ -1,5 +1,6 @@
 // -a on programs and libraries: the icon groups of NE and PE files, their GIFs' names, and
 // files whose tables lie.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,14 @@ struct Sample {
     return p;
   }
 };
+
+// Icons of these numbers, each a resource of its own holding a copy of image.
+void add_copies(ProgramFixture *program, const ImageFixture &image,
+                const std::vector<uint16_t> &numbers) {
+  for (uint16_t number : numbers) {
+    program->icons.push_back({number, "", image_resource(image)});
+  }
+}
 
 using Writer = std::vector<uint8_t> (*)(const ProgramFixture &);
 struct Kind {
@@ -87,17 +96,19 @@ TEST(ProgramIcons, ReadsEveryGroupInItsOrderWithItsIcons) {
 }
 
 // Each GIF from a program is the GIF of its image in an icon file of its own, and is named for
-// its group.
+// its group. An image that an earlier group listed is converted once: the later entry says
+// which GIF it repeats, and nothing is written for it.
 TEST(ProgramIcons, EachImageGivesTheGifOfItsIconFile) {
   const Sample sample;
   const struct {
     std::string gif;
     ImageFixture image;
-  } expected[] = {{"lib-1-32.GIF", sample.i32},
-                  {"lib-1-16.GIF", sample.i16},
-                  {"lib-9-32.GIF", sample.i32},
-                  {"lib-9-9x3.GIF", sample.oblong},
-                  {"lib-3.GIF", sample.oblong}};
+    std::string repeats;  // the GIF the entry's image gave before
+  } expected[] = {{"lib-1-32.GIF", sample.i32, ""},
+                  {"lib-1-16.GIF", sample.i16, ""},
+                  {"lib-9-32.GIF", sample.i32, "lib-1-32.GIF"},
+                  {"lib-9-9x3.GIF", sample.oblong, ""},
+                  {"lib-3.GIF", sample.oblong, "lib-9-9x3.GIF"}};
   for (const Kind &kind : kKinds) {
     for (const char *magnify : {"-m1", "-m3"}) {
       SCOPED_TRACE(std::string(kind.name) + " " + magnify);
@@ -105,10 +116,17 @@ TEST(ProgramIcons, EachImageGivesTheGifOfItsIconFile) {
       write_file(dir.file("lib.icl"), kind.write(sample.program()));
       std::string lines;
       for (const auto &gif : expected) {
-        lines += dir.file("lib.icl") + " => " + dir.file(gif.gif) + "\n";
+        lines += dir.file("lib.icl");
+        lines += gif.repeats.empty()
+                     ? " => " + dir.file(gif.gif) + "\n"
+                     : " => [the same image as " + dir.file(gif.repeats) + ": not written again]\n";
       }
       EXPECT_EQ(run_arguments({"korvane", "-a", "-g", magnify, dir.file("lib.icl")}).out, lines);
       for (const auto &gif : expected) {
+        if (!gif.repeats.empty()) {
+          EXPECT_FALSE(file_exists(dir.file(gif.gif))) << gif.gif;
+          continue;
+        }
         TempDir alone;
         write_file(alone.file("one.ico"), icon_file_bytes({gif.image}));
         run_arguments({"korvane", "-a", "-g", magnify, alone.file("one.ico")});
@@ -121,10 +139,11 @@ TEST(ProgramIcons, EachImageGivesTheGifOfItsIconFile) {
 TEST(ProgramIcons, NamesTakenTwiceInAFileAddTheGroupsPlace) {
   const Sample sample;
   ProgramFixture p = sample.program();
+  add_copies(&p, sample.i32, {11, 12, 13});
   p.groups = {{7, "", group_resource({{sample.i32, 1}})},
-              {0, "7", group_resource({{sample.i32, 1}})},
-              {8, "", group_resource({{sample.i32, 1}, {sample.i16, 2}})},
-              {0, "8-32", group_resource({{sample.i32, 1}})}};
+              {0, "7", group_resource({{sample.i32, 11}})},
+              {8, "", group_resource({{sample.i32, 12}, {sample.i16, 2}})},
+              {0, "8-32", group_resource({{sample.i32, 13}})}};
   TempDir dir;
   write_file(dir.file("app.exe"), ne_bytes(p));
   const std::string icon = dir.file("app.exe");
@@ -163,8 +182,9 @@ TEST(ProgramIcons, AFallbackNeverWritesOverTheFilesOwnGif) {
 TEST(ProgramIcons, GroupNamesThatDifferOnlyInCaseAreOneName) {
   const Sample sample;
   ProgramFixture p = sample.program();
+  add_copies(&p, sample.i32, {11});
   p.groups = {{0, "MAIN", group_resource({{sample.i32, 1}})},
-              {0, "main", group_resource({{sample.i32, 1}})},
+              {0, "main", group_resource({{sample.i32, 11}})},
               {0, "Main", group_resource({{sample.i16, 2}})}};
   TempDir dir;
   write_file(dir.file("app.exe"), ne_bytes(p));
@@ -175,6 +195,58 @@ TEST(ProgramIcons, GroupNamesThatDifferOnlyInCaseAreOneName) {
                 "\n");
   for (const char *gif : {"app-MAIN.GIF", "app-main-2.GIF", "app-Main-3.GIF"}) {
     EXPECT_TRUE(decode_gif(dir.file(gif)).ok) << gif;
+  }
+}
+
+// N groups whose table entries all lead to one group's data, which lists one icon M times:
+// each image is converted once and each later entry is one line, so the work and the report
+// grow with the file's bytes, never with N times M.
+TEST(ProgramIcons, GroupsSharingOneGroupsDataAreEachOneLine) {
+  const Sample sample;
+  constexpr size_t kGroups = 200;
+  constexpr size_t kListed = 200;
+  for (const ImageFixture &image : {sample.i32, sample.deep}) {
+    SCOPED_TRACE(image.bits);
+    ProgramFixture p;
+    p.icons = {{1, "", image_resource(image)}};
+    p.groups = {
+        {1, "",
+         group_resource(std::vector<std::pair<ImageFixture, uint16_t>>(kListed, {image, 1}))}};
+    for (size_t i = 1; i < kGroups; ++i) {
+      p.groups.push_back({static_cast<uint16_t>(i + 1), "", group_resource({})});
+    }
+    std::vector<uint8_t> bytes = ne_bytes(p);
+    // The groups' entries follow the shift, the icons' block of one entry and their own block's
+    // 8 bytes; each takes the first's offset and length.
+    const size_t first = program_field::kNeTable + 2 + 8 + 12 + 8;
+    for (size_t i = 1; i < kGroups; ++i) {
+      std::copy(bytes.begin() + static_cast<long>(first),
+                bytes.begin() + static_cast<long>(first + 4),
+                bytes.begin() + static_cast<long>(first + 12 * i));
+    }
+    TempDir dir;
+    write_file(dir.file("app.exe"), bytes);
+    const std::string out = run_arguments({"korvane", "-a", dir.file("app.exe")}).out;
+    const std::string app = dir.file("app.exe");
+    if (image.bits == 8) {
+      EXPECT_EQ(out, app + kError + " (a program with 200 icons, none of 16 colours)\n");
+      continue;
+    }
+    std::string expected = app + " => " + dir.file("app-1-32.GIF") + "\n";
+    for (size_t i = 1; i < kListed; ++i) {
+      expected +=
+          app + " => [the same image as " + dir.file("app-1-32.GIF") + ": not written again]\n";
+    }
+    for (size_t i = 1; i < kGroups; ++i) {
+      expected += app + " => [the same icon group as " + dir.file("app-1-32.GIF") +
+                  ": not written again]\n";
+    }
+    EXPECT_EQ(out, expected);
+    size_t gifs = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+      gifs += entry.path().extension() == ".GIF" ? 1 : 0;
+    }
+    EXPECT_EQ(gifs, 1u);
   }
 }
 

@@ -3,7 +3,7 @@
 # (a 64-bit program, a 64-bit DLL with code, resource-only DLLs of 32 and 64 bits), and the
 # test suite's own NE library: with -a every 16-colour image of every icon group is a GIF,
 # named for its group, and each is the GIF that icoutils' wrestool's copy of the group, split
-# into icons of one image, gives.
+# into icons of one image, gives; an image that several groups list gives one GIF.
 # usage: programs_test.sh KORVANE ICON_TOOL SOURCE_DIR
 set -euo pipefail
 korvane=$(realpath "$1") icon_tool=$(realpath "$2") source=$3
@@ -82,9 +82,10 @@ deep.exe => [ICO read error - perhaps not \"common\" ICO format?] (a program wit
 
 # wrestool's copy of each group, split into icons of one image, each converted as an icon
 # file: without -a where the usual run takes it, with -a where only -a does.
-# The test suite's own NE library too, which wrestool reads as well: 3 GIFs.
+# The test suite's own NE library too, which wrestool reads as well: 2 GIFs, since its two
+# groups share one image, which is converted once.
 cp "$source/fuzz/corpus/program/ne" "$src/suite.icl"
-programs=(prog.exe:8 code.dll:8 res64.dll:8 res32.icl:8 suite.icl:3)
+programs=(prog.exe:8 code.dll:8 res64.dll:8 res32.icl:8 suite.icl:2)
 # Wine's 64-bit shell32.dll, where Wine is installed: 184 groups with 504 16-colour images.
 shell32=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll
 case $(dpkg-query -W -f='${Version}' libwine 2>/dev/null) in
@@ -119,8 +120,10 @@ for program in "${programs[@]}"; do
     fi
     mine=$(find "$root/mine" -name '*.GIF' | wc -l)
     [ "$mine" -eq "$count" ] || fail "$program '$switches': $mine GIFs, not $count"
-    for gif in "$root"/mine/*.GIF; do sha256sum <"$gif"; done | cut -d' ' -f1 | LC_ALL=C sort >"$root/mine.sums"
-    for gif in "$root"/split/*.GIF; do sha256sum <"$gif"; done | cut -d' ' -f1 | LC_ALL=C sort >"$root/split.sums"
+    for gif in "$root"/mine/*.GIF; do sha256sum <"$gif"; done | cut -d' ' -f1 | LC_ALL=C sort -u >"$root/mine.sums"
+    # An image that several groups list is one GIF; as sets, since two resources may hold the
+    # same bytes.
+    for gif in "$root"/split/*.GIF; do sha256sum <"$gif"; done | cut -d' ' -f1 | LC_ALL=C sort -u >"$root/split.sums"
     cmp -s "$root/mine.sums" "$root/split.sums" ||
       fail "$program '$switches': its GIFs are not those of wrestool's icons"
   done
