@@ -71,8 +71,9 @@ bool open_input_in(const OpenedFolder &folder, const char *name, OpenedFile *fil
 // Opens name, a name in the folder, for reading and writing, creating it with the usual
 // permissions when it does not exist, and without truncating it. Refused (false) when the name
 // is a symbolic link or other link to elsewhere, dangling or not, an alias of another file's
-// name, anything but a regular file once opened, or a file that is not in the folder. A file
-// this call created and then refused is removed again. Never blocks.
+// name, anything but a regular file once opened, or a file that is not in the folder, or when
+// its own name is longer than the system allows (on POSIX systems and in the page, 255 bytes).
+// A file this call created and then refused is removed again. Never blocks.
 bool open_output_in(const OpenedFolder &folder, const char *name, OpenedFile *file);
 
 void close_folder(OpenedFolder *folder);

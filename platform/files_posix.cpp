@@ -91,13 +91,17 @@ bool open_input_in(const OpenedFolder &folder, const char *name, OpenedFile *fil
       openat(static_cast<int>(folder.handle), name + folder.name_start, kInputFlags), file);
 }
 
+// A file's own name: Linux's limit, which the page's file system, having none of its own,
+// keeps too, so that the page gives the program's lines.
+constexpr size_t kMaxNameBytes = 255;
+
 // Relative to the folder's descriptor, the name cannot lead into another folder but through a
 // separator of its own, which an output's name never holds. O_NOFOLLOW: a symbolic link in the
 // file's place, dangling or not, is refused rather than followed to whatever it names.
 // O_NONBLOCK keeps a FIFO of that name from hanging the run.
 bool open_output_in(const OpenedFolder &folder, const char *name, OpenedFile *file) {
   const char *own_name = name + folder.name_start;
-  if (std::strchr(own_name, '/') != nullptr) {
+  if (std::strchr(own_name, '/') != nullptr || std::strlen(own_name) > kMaxNameBytes) {
     return false;
   }
   return open_described(

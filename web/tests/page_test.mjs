@@ -104,6 +104,8 @@ function suiteIcons() {
   icons['joined.ico'] = joinedIcon(tiles, smiley, rings, smiley);
   // The 16x16 image is 296 bytes; the 64x64 one's rows end early.
   icons['joined-cut.ico'] = joinedIcon(smiley, rings).subarray(0, 6 + 32 + 296 + 300);
+  // A name of 254 bytes: with -a and -w its GIFs' names pass Linux's 255, GIF error 1 there.
+  icons[`${'l'.repeat(250)}.ico`] = joinedIcon(smiley, tiles);
   return icons;
 }
 
@@ -302,8 +304,10 @@ test('under each setting the page writes what the Linux program writes, to the b
   assert.deepEqual(opened.order.filter((path) => path.startsWith('joined')),
     ['joined-c-16.GIF', 'joined-32.GIF', 'joined-16.GIF', 'joined-64.GIF', 'joined-16-4.GIF'],
     'each image of an icon a GIF of its own');
+  // Group TOOLS lists the image group 1 lists: converted once, its line says so.
   assert.deepEqual(opened.order.filter((path) => path.startsWith('lib')),
-    ['lib-1-32.GIF', 'lib-1-9x3.GIF', 'lib-TOOLS.GIF'], 'the icons of a library');
+    ['lib-1-32.GIF', 'lib-1-9x3.GIF'], 'the icons of a library');
+  assert.match(opened.report.toString(), /^lib\.icl => \[the same image as lib-1-9x3\.GIF: not written again\]$/m);
   await assertSameAsNative(page, opened, 'as the page opens');
   for (const { form, switches } of settings) {
     // Changing a control converts the batch again.
