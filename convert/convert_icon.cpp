@@ -236,28 +236,83 @@ struct GroupDone {
   std::string first;
 };
 
+// The endings of a group's images' GIFs: the group's name, then the image's ending.
+std::vector<std::string> group_endings(const IconGroup &group, size_t place,
+                                       const std::vector<FoundImage> &found,
+                                       std::set<std::string> *taken) {
+  std::vector<std::string> endings = image_endings(found);
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (!found[i].repeats) {
+      endings[i] = group_ending(group.name, endings[i], place, taken);
+    }
+  }
+  return endings;
+}
+
+// True when a GIF of these images would leave its short name, another icon's GIF of the run,
+// for the whole base name.
+bool any_short_name_taken(const char *name, const IconFile &file,
+                          const std::vector<FoundImage> &found,
+                          const std::vector<std::string> &endings) {
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (!found[i].repeats && short_name_taken(name, file, endings[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The settings a file's GIFs are made with: all of them under the whole base name when any
+// would fall back to it, so that one file's GIFs never split across two base names.
+Settings file_settings(const Settings &settings, bool short_name_taken) {
+  Settings chosen = settings;
+  chosen.whole_names = settings.whole_names || short_name_taken;
+  return chosen;
+}
+
 // A group's images, each to a GIF named for the group and a line of its own.
 Outcome convert_group(const Settings &settings, const IconFile &file, const char *name,
                       const IconGroup &group, size_t place, const std::vector<FoundImage> &found,
                       const std::vector<ByteWindow> &windows, std::set<std::string> *taken,
                       ConvertedImages *converted, std::string *first_written, IconReport *said) {
-  std::vector<std::string> endings = image_endings(found);
+  const std::vector<std::string> endings = group_endings(group, place, found, taken);
   std::vector<ByteSource> sources;
-  for (size_t i = 0; i < found.size(); ++i) {
-    if (!found[i].repeats) {
-      endings[i] = group_ending(group.name, endings[i], place, taken);
-    }
-    sources.push_back(window_source(&windows[static_cast<size_t>(found[i].index)]));
+  sources.reserve(found.size());
+  for (const FoundImage &image : found) {
+    sources.push_back(window_source(&windows[static_cast<size_t>(image.index)]));
   }
   return convert_found(settings, file, name, found, sources, endings, converted, first_written,
                        said);
 }
 
+// The first pass over a program's groups: whether any of its GIFs would fall back to the whole
+// base name. Only names are worked out; no pixel is read.
+bool program_short_names_taken(const char *name, const IconFile &file,
+                               const ProgramIcons &program) {
+  const ByteSource whole = file_source(&file.file);
+  std::set<std::string> taken;
+  std::unordered_set<uint64_t> listed;
+  for (size_t place = 0; place < program.groups.size(); ++place) {
+    const IconGroup &group = program.groups[place];
+    if (group.repeats >= 0) {
+      continue;
+    }
+    std::vector<ByteWindow> windows;
+    const std::vector<FoundImage> found = group_images(whole, group, &windows, &listed);
+    if (any_short_name_taken(name, file, found, group_endings(group, place, found, &taken))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // -a on a program or library: every 16-colour image of its icon groups, group by group, each
 // read from within its resource; a group whose data is an earlier one's, or an image an
 // earlier entry listed, says which it repeats. The outcome is the last line's.
-Outcome convert_program(const Settings &settings, const IconFile &file, const char *name,
+Outcome convert_program(const Settings &given, const IconFile &file, const char *name,
                         const ProgramIcons &program, IconReport *said) {
+  const Settings settings =
+      file_settings(given, !given.whole_names && program_short_names_taken(name, file, program));
   const ByteSource whole = file_source(&file.file);
   std::set<std::string> taken;
   std::unordered_set<uint64_t> listed;
@@ -328,10 +383,13 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
     return refuse_file(settings, said, images_reason(list));
   }
   const std::vector<ByteSource> sources(found.size(), icon.bytes);
+  const std::vector<std::string> endings = image_endings(found);
+  const Settings chosen = file_settings(
+      settings, !settings.whole_names && any_short_name_taken(name, file, found, endings));
   ConvertedImages converted;
   std::string first_written;
-  return convert_found(settings, file, name, found, sources, image_endings(found), &converted,
-                       &first_written, said);
+  return convert_found(chosen, file, name, found, sources, endings, &converted, &first_written,
+                       said);
 }
 
 }  // namespace

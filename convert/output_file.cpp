@@ -77,3 +77,16 @@ bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
   *gif_name = whole;
   return open_gif(gif_name->c_str(), icon, output, &taken);
 }
+
+bool short_name_taken(const char *icon_name, const IconFile &icon, const std::string &ending) {
+  const std::string name = output_name(icon_name, kShortBaseName, ending);
+  const size_t folder_part = icon.folder.name_start;
+  OpenedFile existing;
+  if (name.compare(0, folder_part, icon_name, folder_part) != 0 ||
+      !open_input_in(icon.folder, name.c_str(), &existing)) {
+    return false;
+  }
+  const bool taken = is_taken(existing.id, icon);
+  close_file(&existing);
+  return taken;
+}

@@ -154,10 +154,10 @@ TEST(ProgramIcons, NamesTakenTwiceInAFileAddTheGroupsPlace) {
                 "\n");
 }
 
-// No GIF of a file is written over by another of its own: a name that falls back to the whole
-// base name and meets one the same conversion took is GIF error 1. Named again, the file
-// replaces its own GIFs.
-TEST(ProgramIcons, AFallbackNeverWritesOverTheFilesOwnGif) {
+// A program's GIFs share one base name: where any would fall back to the whole base name (a
+// short name another icon's GIF took), all take it, so none meets another of the same file.
+// Named again, the file replaces its own GIFs.
+TEST(ProgramIcons, WhereOneGifTakesTheWholeBaseNameAllDo) {
   const Sample sample;
   ProgramFixture first = sample.program();
   first.groups = {{1, "", group_resource({{sample.i16, 2}})}};
@@ -169,12 +169,12 @@ TEST(ProgramIcons, AFallbackNeverWritesOverTheFilesOwnGif) {
   write_file(dir.file("abcdefgh-Z.exe"), ne_bytes(second));
   const std::string a = dir.file("abcdefgh+.exe");
   const std::string b = dir.file("abcdefgh-Z.exe");
-  const std::string b_lines = b + " => " + dir.file("abcdefgh-Z-1.GIF") + "\n" + b + kGifError1;
+  const std::string b_lines = b + " => " + dir.file("abcdefgh-Z-Z-1.GIF") + "\n" + b + " => " +
+                              dir.file("abcdefgh-Z-1.GIF") + "\n";
   EXPECT_EQ(run_arguments({"korvane", "-a", a, b, b}).out,
             a + " => " + dir.file("abcdefgh-1.GIF") + "\n" + b_lines + b_lines);
-  DecodedGif z = decode_gif(dir.file("abcdefgh-Z-1.GIF"));
-  EXPECT_TRUE(z.ok);
-  EXPECT_EQ(z.width, 32) << "group Z-1's GIF, not group 1's";
+  EXPECT_EQ(decode_gif(dir.file("abcdefgh-Z-Z-1.GIF")).width, 32) << "group Z-1's GIF";
+  EXPECT_EQ(decode_gif(dir.file("abcdefgh-Z-1.GIF")).width, 16) << "group 1's GIF";
 }
 
 // Group names that differ only in case (MAIN, main) are one name, on every system: the second
