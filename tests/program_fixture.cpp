@@ -185,23 +185,27 @@ std::vector<uint8_t> ne_bytes(const ProgramFixture &program) {
   return bytes;
 }
 
+// PE32+ (64 bits): an optional header of 240 bytes, the directory count at +108 and the
+// directories at +112; PE32 (32 bits): 224 bytes, at +92 and +96.
 std::vector<uint8_t> pe_bytes(const ProgramFixture &program) {
   std::vector<uint8_t> bytes = mz_header(program_field::kPeHeader);
   const size_t coff = program_field::kPeHeader;
-  grow(bytes, program_field::kPeSections + 40);
+  const size_t optional_size = program.pe32 ? 224 : 240;
+  const size_t counted = program.pe32 ? 92 : 108;
+  const size_t table = coff + 24 + optional_size;
+  grow(bytes, table + 40);
   bytes[coff] = 'P';
   bytes[coff + 1] = 'E';
-  put_u16(bytes, coff + 4, 0x8664);
+  put_u16(bytes, coff + 4, program.pe32 ? 0x14C : 0x8664);
   put_u16(bytes, coff + 6, 1);
-  put_u16(bytes, coff + 20, 240);
+  put_u16(bytes, coff + 20, static_cast<uint16_t>(optional_size));
   put_u16(bytes, coff + 22, 0x2022);
   const size_t optional = coff + 24;
-  put_u16(bytes, optional, 0x20B);
-  put_u32(bytes, optional + 108, 16);
+  put_u16(bytes, optional, program.pe32 ? 0x10B : 0x20B);
+  put_u32(bytes, optional + counted, 16);
   const std::vector<uint8_t> section = pe_section({{3, &program.icons}, {14, &program.groups}});
-  put_u32(bytes, optional + 112 + 16, kSectionAddress);
-  put_u32(bytes, optional + 112 + 20, static_cast<uint32_t>(section.size()));
-  const size_t table = program_field::kPeSections;
+  put_u32(bytes, optional + counted + 4 + 16, kSectionAddress);
+  put_u32(bytes, optional + counted + 4 + 20, static_cast<uint32_t>(section.size()));
   const char name[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
   std::copy(name, name + 8, bytes.begin() + static_cast<long>(table));
   put_u32(bytes, table + 8, static_cast<uint32_t>(section.size()));

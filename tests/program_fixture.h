@@ -21,7 +21,8 @@ struct ResourceFixture {
 struct ProgramFixture {
   std::vector<ResourceFixture> icons;
   std::vector<ResourceFixture> groups;
-  int ne_shift = 4;  // the NE table's alignment shift
+  int ne_shift = 4;   // the NE table's alignment shift
+  bool pe32 = false;  // a 32-bit PE (PE32) rather than a 64-bit one (PE32+)
 };
 
 // An image's bytes as an icon resource holds them: the bitmap header, palette and rows.
@@ -40,8 +41,8 @@ constexpr size_t kNewHeader = 0x3C;
 constexpr size_t kNeHeader = 64;
 constexpr size_t kNeTable = 128;  // the NE resource table, its alignment shift first
 constexpr size_t kPeHeader = 64;
-constexpr size_t kPeSections = kPeHeader + 24 + 240;
-constexpr size_t kPeResources = 0x400;  // the resource section; its address is 0x1000
+constexpr size_t kPeSections = kPeHeader + 24 + 240;  // of a PE32+
+constexpr size_t kPeResources = 0x400;                // the resource section; its address is 0x1000
 }  // namespace program_field
 
 #endif

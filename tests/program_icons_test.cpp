@@ -1,12 +1,15 @@
 // -a on programs and libraries: the icon groups of NE and PE files, their GIFs' names, and
 // files whose tables lie.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "convert/image_names.h"
 #include "icon/program_icons.h"
 #include "tests/program_fixture.h"
 #include "tests/test_support.h"
@@ -62,7 +65,15 @@ std::vector<uint8_t> ne_512_bytes(const ProgramFixture &program) {
   aligned.ne_shift = 9;
   return ne_bytes(aligned);
 }
-const Kind kKinds[] = {{"NE", ne_bytes}, {"NE aligned to 512", ne_512_bytes}, {"PE", pe_bytes}};
+std::vector<uint8_t> pe32_bytes(const ProgramFixture &program) {
+  ProgramFixture narrow = program;
+  narrow.pe32 = true;
+  return pe_bytes(narrow);
+}
+const Kind kKinds[] = {{"NE", ne_bytes},
+                       {"NE aligned to 512", ne_512_bytes},
+                       {"PE32+", pe_bytes},
+                       {"PE32", pe32_bytes}};
 
 const std::string kError = " => [ICO read error - perhaps not \"common\" ICO format?]";
 
@@ -175,6 +186,55 @@ TEST(ProgramIcons, WhereOneGifTakesTheWholeBaseNameAllDo) {
             a + " => " + dir.file("abcdefgh-1.GIF") + "\n" + b_lines + b_lines);
   EXPECT_EQ(decode_gif(dir.file("abcdefgh-Z-Z-1.GIF")).width, 32) << "group Z-1's GIF";
   EXPECT_EQ(decode_gif(dir.file("abcdefgh-Z-1.GIF")).width, 16) << "group 1's GIF";
+}
+
+// A group whose count claims more entries than its data holds, with bytes after it that look
+// like entries (the next group's): no entry is read past its data, and the lines are the true
+// file's.
+TEST(ProgramIcons, ReadsNoEntryPastAGroupsData) {
+  const Sample sample;
+  const ProgramFixture p = sample.program();
+  TempDir dir;
+  write_file(dir.file("x.exe"), ne_bytes(p));
+  const std::string truth = run_arguments({"korvane", "-a", dir.file("x.exe")}).out;
+  std::vector<uint8_t> ne = ne_bytes(p);
+  const std::vector<uint8_t> group = group_resource({{sample.i32, 1}, {sample.i16, 2}});
+  const auto at = std::search(ne.begin(), ne.end(), group.begin(), group.end());
+  ASSERT_NE(at, ne.end());
+  put_u16(ne, static_cast<size_t>(at - ne.begin()) + 4, 5);
+  write_file(dir.file("x.exe"), ne);
+  EXPECT_EQ(run_arguments({"korvane", "-a", dir.file("x.exe")}).out, truth);
+}
+
+// A group's ending: "-", its name, the image's ending; a taken one (in any case) adds the
+// group's place, as often as it must.
+TEST(GroupEnding, NamesEachGroupsGifOnce) {
+  struct Case {
+    const char *name;
+    std::vector<std::string> taken;
+    std::string group;
+    std::string image;
+    size_t place;
+    std::string ending;
+  };
+  const std::string long_name(256, 'z');
+  const Case cases[] = {
+      {"a number", {}, "3", "", 0, "-3"},
+      {"one character", {}, "z", "", 4, "-z"},
+      {"with an image's ending", {}, "MAIN", "-16x32", 1, "-MAIN-16x32"},
+      {"256 characters", {}, long_name, "-32", 0, "-" + long_name + "-32"},
+      {"taken: the place added", {"-7"}, "7", "", 1, "-7-2"},
+      {"taken in another case", {"-main"}, "MAIN", "", 2, "-MAIN-3"},
+      {"taken twice: the place added twice", {"-8", "-8-4"}, "8", "", 3, "-8-4-4"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<std::string> taken(c.taken.begin(), c.taken.end());
+    EXPECT_EQ(group_ending(c.group, c.image, c.place, &taken), c.ending);
+    EXPECT_EQ(group_ending(c.group, c.image, c.place, &taken),
+              c.ending + "-" + std::to_string(c.place + 1))
+        << "now taken itself";
+  }
 }
 
 // Group names that differ only in case (MAIN, main) are one name, on every system: the second
