@@ -326,7 +326,7 @@ TEST(AllImages, AnImageListedAgainIsConvertedOnce) {
 TEST(AllImages, SaysWhyAFileIsRefused) {
   const std::string error = " => [ICO read error - perhaps not \"common\" ICO format?]";
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                              'I',  'H', 'D', 'R', 0,    0,    1,    0,    0, 0, 1, 0};
+                              'I',  'H', 'D', 'R', 0,    0,    1,    0,    0, 0, 0, 48};
   std::vector<uint8_t> cut = icon_file_bytes(images_of({image_of(32, 32)}));
   cut.resize(cut.size() - 100);
   std::vector<uint8_t> palette_cut = icon_file_bytes(images_of({image_of(32, 32)}));
@@ -334,6 +334,8 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
   const std::vector<uint8_t> huge =
       patched({image_of(32, 32)}, {{22 + 4, le32(2000)}, {22 + 8, le32(2050)}});
   const std::vector<uint8_t> flat = patched({image_of(32, 32)}, {{22 + 8, le32(1)}});
+  const std::vector<uint8_t> compressed =
+      patched({image_of(32, 32)}, {{22 + 16, le32(0x01000000)}});
   std::vector<uint8_t> many(6 + 16 * 65535, 0);
   put_u16(many, 2, 1);
   put_u16(many, 4, 65535);
@@ -347,7 +349,9 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
       {"256 colours", icon_file_bytes({{image_of(32, 32), 8}, {image_of(16, 16), 8}}),
        "2 images: 32x32 256 colours, 16x16 256 colours"},
       {"2 colours", icon_file_bytes({{image_of(32, 32), 1}}), "1 image: 32x32 2 colours"},
-      {"a PNG file", png, "a PNG image, 256x256"},
+      {"a PNG file", png, "a PNG image, 256x48"},
+      {"compression in the field's top byte", compressed,
+       "1 image: 32x32 16 colours of another kind"},
       {"no icon", {'h', 'e', 'l', 'l', 'o'}, "not a Windows icon file"},
       {"no images", {0, 0, 1, 0, 0, 0}, "no images"},
       {"rows cut", cut, "the 32x32 image's rows end early: 540 of 640 bytes"},
