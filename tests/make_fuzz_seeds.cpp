@@ -52,7 +52,8 @@ void write_several_seed(const std::string &path, uint8_t flags) {
   write_file(path, bytes);
 }
 
-// A program of each kind with two groups: one of two 16-colour images, one named.
+// A program of each kind with two groups: one of two 16-colour images, one named; and 20
+// groups that share one group's data, which lists one icon 20 times.
 void write_program_seeds(const std::string &corpus) {
   const ImageFixture i32{make_icon(32), 4};
   const ImageFixture i9{make_icon(9, 3), 4};
@@ -62,6 +63,7 @@ void write_program_seeds(const std::string &corpus) {
                     {0, "TOOLS", group_resource({{i9, 2}})}};
   write_file(corpus + "/program/ne", ne_bytes(program));
   write_file(corpus + "/program/pe", pe_bytes(program));
+  write_file(corpus + "/program/shared", ne_shared_groups_bytes(i32, 20, 20));
 }
 
 }  // namespace

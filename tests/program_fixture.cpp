@@ -215,3 +215,24 @@ std::vector<uint8_t> pe_bytes(const ProgramFixture &program) {
   put_u8s(bytes, program_field::kPeResources, section);
   return bytes;
 }
+
+std::vector<uint8_t> ne_shared_groups_bytes(const ImageFixture &image, size_t groups,
+                                            size_t listed) {
+  ProgramFixture program;
+  program.icons = {{1, "", image_resource(image)}};
+  program.groups = {
+      {1, "", group_resource(std::vector<std::pair<ImageFixture, uint16_t>>(listed, {image, 1}))}};
+  for (size_t i = 1; i < groups; ++i) {
+    program.groups.push_back({static_cast<uint16_t>(i + 1), "", group_resource({})});
+  }
+  std::vector<uint8_t> bytes = ne_bytes(program);
+  // The groups' entries follow the shift, the icons' block of one entry and their own block's
+  // 8 bytes; each takes the first's offset and length.
+  const size_t first = program_field::kNeTable + 2 + 8 + 12 + 8;
+  for (size_t i = 1; i < groups; ++i) {
+    std::copy(bytes.begin() + static_cast<long>(first),
+              bytes.begin() + static_cast<long>(first + 4),
+              bytes.begin() + static_cast<long>(first + 12 * i));
+  }
+  return bytes;
+}

@@ -35,6 +35,11 @@ std::vector<uint8_t> group_resource(const std::vector<std::pair<ImageFixture, ui
 std::vector<uint8_t> ne_bytes(const ProgramFixture &program);
 std::vector<uint8_t> pe_bytes(const ProgramFixture &program);
 
+// An NE program of one icon and groups groups whose table entries all lead to the first
+// group's data, which lists that icon listed times: the product of two counts in a few bytes.
+std::vector<uint8_t> ne_shared_groups_bytes(const ImageFixture &image, size_t groups,
+                                            size_t listed);
+
 // Field offsets of the files these write, for spoiling one at a time.
 namespace program_field {
 constexpr size_t kNewHeader = 0x3C;

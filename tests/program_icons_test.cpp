@@ -267,23 +267,7 @@ TEST(ProgramIcons, GroupsSharingOneGroupsDataAreEachOneLine) {
   constexpr size_t kListed = 200;
   for (const ImageFixture &image : {sample.i32, sample.deep}) {
     SCOPED_TRACE(image.bits);
-    ProgramFixture p;
-    p.icons = {{1, "", image_resource(image)}};
-    p.groups = {
-        {1, "",
-         group_resource(std::vector<std::pair<ImageFixture, uint16_t>>(kListed, {image, 1}))}};
-    for (size_t i = 1; i < kGroups; ++i) {
-      p.groups.push_back({static_cast<uint16_t>(i + 1), "", group_resource({})});
-    }
-    std::vector<uint8_t> bytes = ne_bytes(p);
-    // The groups' entries follow the shift, the icons' block of one entry and their own block's
-    // 8 bytes; each takes the first's offset and length.
-    const size_t first = program_field::kNeTable + 2 + 8 + 12 + 8;
-    for (size_t i = 1; i < kGroups; ++i) {
-      std::copy(bytes.begin() + static_cast<long>(first),
-                bytes.begin() + static_cast<long>(first + 4),
-                bytes.begin() + static_cast<long>(first + 12 * i));
-    }
+    const std::vector<uint8_t> bytes = ne_shared_groups_bytes(image, kGroups, kListed);
     TempDir dir;
     write_file(dir.file("app.exe"), bytes);
     const std::string out = run_arguments({"korvane", "-a", dir.file("app.exe")}).out;
