@@ -384,8 +384,10 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
   }
   const std::vector<ByteSource> sources(found.size(), icon.bytes);
   const std::vector<std::string> endings = image_endings(found);
-  const Settings chosen = file_settings(
-      settings, !settings.whole_names && any_short_name_taken(name, file, found, endings));
+  // A file of one GIF falls back by itself, as the usual run's does.
+  const Settings chosen =
+      file_settings(settings, !settings.whole_names && found.size() > 1 &&
+                                  any_short_name_taken(name, file, found, endings));
   ConvertedImages converted;
   std::string first_written;
   return convert_found(chosen, file, name, found, sources, endings, &converted, &first_written,
