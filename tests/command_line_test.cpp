@@ -91,6 +91,12 @@ TEST(CommandLine, MatchesLongNamesWithoutCase) {
       {u"a*z", u"AZ", true},
       {u"A*Z", u"az", true},
       {u"[", u"{", false},
+      // Latin-1's small letters, from \u00e0 to \u00fe but the division sign.
+      {u"\u00e0", u"\u00c0", true},
+      {u"\u00fe", u"\u00de", true},
+      {u"\u00f7", u"\u00d7", false},
+      {u"\u00ff", u"\u00df", false},
+      {u"\u00df", u"\u00ff", false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(utf8_of(c.pattern) + " " + utf8_of(c.name));

@@ -108,6 +108,11 @@ TEST(ReadIconRow, DeliversRowsTopFirstWithTheirMask) {
       EXPECT_EQ((mask[x / 8] >> (7 - x % 8)) & 1, fixture.mask[at]) << row << "," << x;
     }
   }
+  uint8_t colour[kColourRowBytes];
+  uint8_t mask[kMaskRowBytes];
+  for (int row : {-1, 64, 65}) {
+    EXPECT_FALSE(read_icon_row(opened.icon, opened.image, row, true, colour, mask)) << row;
+  }
 }
 
 // A mask set in one row only, the first or the last, with the file ending right after the last

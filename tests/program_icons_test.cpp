@@ -341,6 +341,22 @@ TEST(ProgramIcons, HostileTablesEndInAReasonOrImagesLeftOut) {
       {"PE without a resource directory", pe,
        [](auto &b) { put_u32(b, program_field::kPeHeader + 24 + 108, 2); },
        "a program without icons"},
+      {"PE resources at address 0", pe,
+       [](auto &b) { put_u32(b, program_field::kPeHeader + 24 + 112 + 16, 0); },
+       "a program without icons"},
+      // The optional header as short as its fields allow: up to the directory count, or to the
+      // resources' directory, the sections right after it.
+      {"PE optional header of 112 bytes", pe,
+       [](auto &b) { put_u16(b, program_field::kPeHeader + 20, 112); }, "a program without icons"},
+      {"PE optional header of 136 bytes", pe,
+       [](auto &b) {
+         const size_t sections = program_field::kPeHeader + 24 + 136;
+         put_u16(b, program_field::kPeHeader + 20, 136);
+         put_u32(b, program_field::kPeHeader + 24 + 108, 3);
+         const size_t length = 40 * size_t{b[program_field::kPeHeader + 6]};
+         std::copy_n(b.begin() + program_field::kPeSections, length, b.begin() + sections);
+       },
+       ""},
       {"PE root counts 65,535 and 65,535", pe,
        [&](auto &b) {
          put_u16(b, rsrc + 12, 65535);

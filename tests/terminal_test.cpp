@@ -106,6 +106,7 @@ TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
       {"a sequence ends at @", "\033[2@zz", true, "zz"},
       {"a sequence ends at A, the arrow", "\033[Azz", true, "zz"},
       {"a sequence with an intermediate byte", "\033[1 qzz", true, "zz"},
+      {"the Linux console's F1, [ after [", "\033[[Azz", true, "zz"},
       {"SS3 takes one byte", "\033OPzz", true, "zz"},
       {"Alt+x takes none", "\033xzz", true, "zz"},
       {"a UTF-8 character takes its own bytes", "\xc3\xa9zz", true, "zz"},
