@@ -331,6 +331,8 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
   cut.resize(cut.size() - 100);
   std::vector<uint8_t> palette_cut = icon_file_bytes(images_of({image_of(32, 32)}));
   palette_cut.resize(22 + 40 + 20);
+  std::vector<uint8_t> header_only = palette_cut;
+  header_only.resize(22 + 40);
   const std::vector<uint8_t> huge =
       patched({image_of(32, 32)}, {{22 + 4, le32(2000)}, {22 + 8, le32(2050)}});
   const std::vector<uint8_t> flat = patched({image_of(32, 32)}, {{22 + 8, le32(1)}});
@@ -356,6 +358,8 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
       {"no images", {0, 0, 1, 0, 0, 0}, "no images"},
       {"rows cut", cut, "the 32x32 image's rows end early: 540 of 640 bytes"},
       {"a palette cut short", palette_cut, "1 image: 32x32 16 colours, its palette cut short"},
+      {"no palette after the header", header_only,
+       "1 image: 32x32 16 colours, its palette cut short"},
       {"over 1024", huge, "1 image: 32x32 16 colours, its bitmap 2000x1025 over 1024 a side",
        false},
       {"no rows", flat, "1 image: 32x32 16 colours, its bitmap 32x0 without rows", false},

@@ -49,6 +49,29 @@ TEST(CommandLine, SplitsAsTheCRuntimeDoes) {
   }
 }
 
+// Only the line it is given: what follows it in memory (here a quote, a backslash or a letter)
+// is not read.
+TEST(CommandLine, SplitsOnlyTheLineItIsGiven) {
+  struct Case {
+    const char16_t *text;
+    size_t length;
+    const char *words;
+  };
+  const Case cases[] = {
+      {u"k\"x", 1, "[k]"},           {u"k a\\\"", 4, "[k][a\\]"}, {u"k a\\b", 4, "[k][a\\]"},
+      {u"k a\\\\", 4, "[k][a\\]"},   {u"k \"a\"\"", 5, "[k][a]"}, {u"k \"a\"b", 5, "[k][a]"},
+      {u"k \"a\\\"", 5, "[k][a\\]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(utf8_of(std::u16string(c.text, c.length)));
+    std::string shown;
+    for (const CommandWord &word : split_command_line(std::u16string_view(c.text, c.length))) {
+      shown += "[" + utf8_of(word.text) + "]";
+    }
+    EXPECT_EQ(shown, c.words);
+  }
+}
+
 TEST(CommandLine, MatchesLongNamesWithoutCase) {
   struct Case {
     const char16_t *pattern;
@@ -91,6 +114,8 @@ TEST(CommandLine, MatchesLongNamesWithoutCase) {
       {u"a*z", u"AZ", true},
       {u"A*Z", u"az", true},
       {u"[", u"{", false},
+      {u"?b", u"b", false},
+      {u"b*", u"a.ico", false},
       // Latin-1's small letters, from \u00e0 to \u00fe but the division sign.
       {u"\u00e0", u"\u00c0", true},
       {u"\u00fe", u"\u00de", true},

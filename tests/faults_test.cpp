@@ -3,9 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include "tests/icon_fixture.h"
+#include "tests/program_fixture.h"
 #include "tests/pty_session.h"
 #include "tests/test_support.h"
 
@@ -152,6 +158,64 @@ TEST(Faults, TensOfThousandsOfNamesInOneRun) {
   EXPECT_EQ(exit_code(r.status), 0);
   EXPECT_EQ(report_lines(r.out), "last.ico => last.GIF\n");
   EXPECT_EQ(decode_gif(dir.file("last.GIF")).width, 32);
+}
+
+// Programs built to multiply work: 15,000 groups whose entries all lead to one group's data,
+// which lists one icon 15,000 times (in 16 and in 256 colours); 131,070 groups of a PE that
+// share one language directory, the named ones one 255-character name; and a PE whose root
+// lists the groups' type 65,534 times, each time with the same 65,535 groups. Each group is a
+// line, one GIF at most is written, and the program holds at most 4 times the file plus 32 MB
+// (under Wine and the sanitizers, whose own memory this is not, only the lines are checked).
+TEST(Faults, ProgramsThatMultiplyTheirCountsStayWithinTheirBounds) {
+  IconFixture sixteen = make_icon(32);
+  IconFixture deep = make_icon(32);
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    size_t lines;
+    size_t gifs;
+  };
+  const Case cases[] = {
+      {"NE, 15,000 by 15,000", ne_shared_groups_bytes(ImageFixture{sixteen, 4}, 15000, 15000),
+       29999, 1},
+      {"NE, 15,000 by 15,000, 256 colours",
+       ne_shared_groups_bytes(ImageFixture{deep, 8}, 15000, 15000), 1, 0},
+      {"PE, 131,070 names",
+       pe_shared_names_bytes(ImageFixture{sixteen, 4}, 65535, 65535, std::string(255, 'N')), 131071,
+       0},  // the first GIF's name is too long: GIF error 1, and its empty line
+      {"PE, 65,535 groups listed 65,534 times",
+       pe_shared_names_bytes(ImageFixture{sixteen, 4}, 0, 65535, "", 65534), 65535, 1},
+  };
+  bool measured = std::getenv("KORVANE_EXE") == nullptr;
+#if defined(__SANITIZE_ADDRESS__)
+  measured = false;
+#endif
+  // The peak counts the test's own pages, which the command holds from the fork to its exec.
+  const long forked_kb = run_without_terminal("exec true", ".").peak_kb;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("x.exe"), c.bytes);
+    const auto start = std::chrono::steady_clock::now();
+    PlainRun r = run_without_terminal("exec \"$KORVANE\" -a x.exe", dir.path());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    EXPECT_EQ(exit_code(r.status), 0);
+    const std::string lines = report_lines(r.out);
+    EXPECT_EQ(static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')), c.lines);
+    size_t gifs = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+      gifs += entry.path().extension() == ".GIF" ? 1 : 0;
+    }
+    EXPECT_EQ(gifs, c.gifs) << lines.substr(0, 600);
+    std::cout << "[ bounds   ] " << c.name << ": " << c.bytes.size() / 1024 << " KB, " << ms
+              << " ms, at most " << r.peak_kb / 1024 << " MB (the fork alone " << forked_kb / 1024
+              << " MB)\n";
+    if (measured) {
+      EXPECT_LE(r.peak_kb * 1024L, 4L * static_cast<long>(c.bytes.size()) + (32L << 20));
+    }
+  }
 }
 
 }  // namespace

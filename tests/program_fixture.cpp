@@ -1,5 +1,7 @@
 #include "tests/program_fixture.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr uint32_t kSectionAddress = 0x1000;
@@ -131,6 +133,42 @@ std::vector<uint8_t> pe_section(const std::vector<PeType> &types) {
   return section;
 }
 
+// PE32+ (64 bits): an optional header of 240 bytes, the directory count at +108 and the
+// directories at +112; PE32 (32 bits): 224 bytes, at +92 and +96. One section, the resources.
+std::vector<uint8_t> pe_around(const std::vector<uint8_t> &section, bool pe32) {
+  std::vector<uint8_t> bytes = mz_header(program_field::kPeHeader);
+  const size_t coff = program_field::kPeHeader;
+  const size_t optional_size = pe32 ? 224 : 240;
+  const size_t counted = pe32 ? 92 : 108;
+  const size_t table = coff + 24 + optional_size;
+  grow(bytes, table + 40);
+  bytes[coff] = 'P';
+  bytes[coff + 1] = 'E';
+  put_u16(bytes, coff + 4, pe32 ? 0x14C : 0x8664);
+  put_u16(bytes, coff + 6, 1);
+  put_u16(bytes, coff + 20, static_cast<uint16_t>(optional_size));
+  put_u16(bytes, coff + 22, 0x2022);
+  const size_t optional = coff + 24;
+  put_u16(bytes, optional, pe32 ? 0x10B : 0x20B);
+  put_u32(bytes, optional + counted, 16);
+  put_u32(bytes, optional + counted + 4 + 16, kSectionAddress);
+  put_u32(bytes, optional + counted + 4 + 20, static_cast<uint32_t>(section.size()));
+  const char name[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
+  std::copy(name, name + 8, bytes.begin() + static_cast<long>(table));
+  put_u32(bytes, table + 8, static_cast<uint32_t>(section.size()));
+  put_u32(bytes, table + 12, kSectionAddress);
+  put_u32(bytes, table + 16, static_cast<uint32_t>(section.size()));
+  put_u32(bytes, table + 20, program_field::kPeResources);
+  put_u8s(bytes, program_field::kPeResources, section);
+  return bytes;
+}
+
+// A directory entry: its name (a number, or kHighBit and a name's place) and what it leads to.
+void pe_entry(std::vector<uint8_t> &section, size_t at, uint32_t name, size_t to) {
+  put_u32(section, at, name);
+  put_u32(section, at + 4, static_cast<uint32_t>(to));
+}
+
 }  // namespace
 
 std::vector<uint8_t> image_resource(const ImageFixture &image) {
@@ -185,35 +223,54 @@ std::vector<uint8_t> ne_bytes(const ProgramFixture &program) {
   return bytes;
 }
 
-// PE32+ (64 bits): an optional header of 240 bytes, the directory count at +108 and the
-// directories at +112; PE32 (32 bits): 224 bytes, at +92 and +96.
 std::vector<uint8_t> pe_bytes(const ProgramFixture &program) {
-  std::vector<uint8_t> bytes = mz_header(program_field::kPeHeader);
-  const size_t coff = program_field::kPeHeader;
-  const size_t optional_size = program.pe32 ? 224 : 240;
-  const size_t counted = program.pe32 ? 92 : 108;
-  const size_t table = coff + 24 + optional_size;
-  grow(bytes, table + 40);
-  bytes[coff] = 'P';
-  bytes[coff + 1] = 'E';
-  put_u16(bytes, coff + 4, program.pe32 ? 0x14C : 0x8664);
-  put_u16(bytes, coff + 6, 1);
-  put_u16(bytes, coff + 20, static_cast<uint16_t>(optional_size));
-  put_u16(bytes, coff + 22, 0x2022);
-  const size_t optional = coff + 24;
-  put_u16(bytes, optional, program.pe32 ? 0x10B : 0x20B);
-  put_u32(bytes, optional + counted, 16);
-  const std::vector<uint8_t> section = pe_section({{3, &program.icons}, {14, &program.groups}});
-  put_u32(bytes, optional + counted + 4 + 16, kSectionAddress);
-  put_u32(bytes, optional + counted + 4 + 20, static_cast<uint32_t>(section.size()));
-  const char name[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
-  std::copy(name, name + 8, bytes.begin() + static_cast<long>(table));
-  put_u32(bytes, table + 8, static_cast<uint32_t>(section.size()));
-  put_u32(bytes, table + 12, kSectionAddress);
-  put_u32(bytes, table + 16, static_cast<uint32_t>(section.size()));
-  put_u32(bytes, table + 20, program_field::kPeResources);
-  put_u8s(bytes, program_field::kPeResources, section);
-  return bytes;
+  return pe_around(pe_section({{3, &program.icons}, {14, &program.groups}}), program.pe32);
+}
+
+std::vector<uint8_t> pe_shared_names_bytes(const ImageFixture &image, uint16_t named,
+                                           uint16_t numbered, const std::string &name,
+                                           uint16_t listings) {
+  const std::vector<uint8_t> icon = image_resource(image);
+  const std::vector<uint8_t> group = group_resource({{image, 1}});
+  // The root and its types; the icons' directory of one; the groups' directory; one language
+  // directory and data entry for each of the two; the name; the data.
+  const size_t icons = 16 + 8 * (size_t{listings} + 1);
+  const size_t groups = icons + 24;
+  const size_t icon_language = groups + 16 + 8 * (size_t{named} + numbered);
+  const size_t group_language = icon_language + 40;
+  const size_t name_at = group_language + 40;
+  const size_t icon_data = (name_at + 2 + 2 * name.size() + 3) / 4 * 4;
+  const size_t group_data = (icon_data + icon.size() + 3) / 4 * 4;
+  std::vector<uint8_t> section(group_data, 0);
+  put_u8s(section, group_data, group);
+  put_u8s(section, icon_data, icon);
+  put_u16(section, 14, static_cast<uint16_t>(listings + 1));
+  pe_entry(section, 16, 3, kHighBit | icons);
+  for (size_t i = 0; i < listings; ++i) {
+    pe_entry(section, 24 + 8 * i, 14, kHighBit | groups);
+  }
+  put_u16(section, icons + 14, 1);
+  pe_entry(section, icons + 16, 1, kHighBit | icon_language);
+  put_u16(section, groups + 12, named);
+  put_u16(section, groups + 14, numbered);
+  for (size_t i = 0; i < size_t{named} + numbered; ++i) {
+    const uint32_t entry_name = i < named ? kHighBit | static_cast<uint32_t>(name_at)
+                                          : static_cast<uint32_t>(i - named + 1);
+    pe_entry(section, groups + 16 + 8 * i, entry_name, kHighBit | group_language);
+  }
+  for (const auto &[language, data, size] :
+       {std::tuple{icon_language, icon_data, icon.size()},
+        std::tuple{group_language, group_data, group.size()}}) {
+    put_u16(section, language + 14, 1);
+    pe_entry(section, language + 16, 0x409, language + 24);
+    put_u32(section, language + 24, static_cast<uint32_t>(kSectionAddress + data));
+    put_u32(section, language + 28, static_cast<uint32_t>(size));
+  }
+  put_u16(section, name_at, static_cast<uint16_t>(name.size()));
+  for (size_t i = 0; i < name.size(); ++i) {
+    put_u16(section, name_at + 2 + 2 * i, static_cast<uint8_t>(name[i]));
+  }
+  return pe_around(section, false);
 }
 
 std::vector<uint8_t> ne_shared_groups_bytes(const ImageFixture &image, size_t groups,

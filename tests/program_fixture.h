@@ -40,6 +40,13 @@ std::vector<uint8_t> pe_bytes(const ProgramFixture &program);
 std::vector<uint8_t> ne_shared_groups_bytes(const ImageFixture &image, size_t groups,
                                             size_t listed);
 
+// A PE program of one icon and named + numbered groups whose entries all lead to one language
+// directory, and the named ones to one name: a directory of 8-byte entries, each a group. Its
+// root lists the groups' type listings times, each time with that directory.
+std::vector<uint8_t> pe_shared_names_bytes(const ImageFixture &image, uint16_t named,
+                                           uint16_t numbered, const std::string &name,
+                                           uint16_t listings = 1);
+
 // Field offsets of the files these write, for spoiling one at a time.
 namespace program_field {
 constexpr size_t kNewHeader = 0x3C;

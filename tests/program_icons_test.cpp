@@ -366,6 +366,13 @@ TEST(ProgramIcons, HostileTablesEndInAReasonOrImagesLeftOut) {
       {"PE a type that leads back to the root", pe,
        [&](auto &b) { put_u32(b, rsrc + 16 + 8 + 4, 0x80000000U); },
        "a program whose resources could not be read"},
+      {"PE the groups' type twice, and no icons", pe,
+       [&](auto &b) {
+         put_u32(b, rsrc + 16, 14);
+         std::copy_n(b.begin() + static_cast<long>(rsrc + 28), 4,
+                     b.begin() + static_cast<long>(rsrc + 20));
+       },
+       none},
       {"PE 65,535 sections", pe, [](auto &b) { put_u16(b, program_field::kPeHeader + 6, 65535); },
        "?"},
       {"MZ whose new header is past the end", pe,

@@ -23,6 +23,7 @@ export WINEDEBUG=-all
   Faults.AFullDiskWhileTheLinesAreWrittenFailsOneFileAndTheNextIsWritten \
   Faults.AFullDiskAtCloseFailsOneFileAndTheNextIsWritten \
   Faults.FifosFoldersAndDevicesNeverHangTheRun \
+  Faults.ProgramsThatMultiplyTheirCountsStayWithinTheirBounds \
   TerminalTest.WithoutATerminalTheRunGoesOnAsIfAKeyWasPressed \
   TerminalTest.RedirectedOutputIsWrittenIn512ByteBlocks \
   TerminalTest.GifErrorsGoToStandardErrorAndTheRunGoesOn \

@@ -260,7 +260,9 @@ PlainRun run_without_terminal(const std::string &command, const std::string &dir
   run.out = drain(out[0], child, &out_held, &run.out_writes);
   err_reader.join();
   watchdog.join();
-  waitpid(child, &run.status, 0);
+  rusage usage = {};
+  wait4(child, &run.status, 0, &usage);
+  run.peak_kb = usage.ru_maxrss;
   if (out_held || err_held) {
     ADD_FAILURE() << "the program has ended, but its " << (out_held ? "output" : "error output")
                   << " is still held open by a process it started (a descriptor leaked to "

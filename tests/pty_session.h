@@ -38,6 +38,7 @@ struct PlainRun {
   std::string err;
   int status = -1;
   std::vector<size_t> out_writes;  // the size of each write to standard output, in order
+  long peak_kb = 0;                // the most memory the command held at once (its resident set)
 };
 
 // Runs the command in a new session without a controlling terminal and with no standard input.

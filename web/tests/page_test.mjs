@@ -96,9 +96,10 @@ function suiteIcons() {
   // Programs and libraries as the test suite writes them, of both kinds, under every name the
   // page takes.
   const programs = join(source, 'fuzz/corpus/program');
-  // shared: 20 groups sharing one group's data, each later entry a line that says what it repeats.
+  // shared: 20 groups sharing one group's data, each later entry a line that says what it
+  // repeats; names: 200 groups sharing one language directory, 100 of them one name.
   for (const [seed, names] of [['ne', ['lib.icl', 'ne.EXE']], ['pe', ['pe.dll', 'panel.cpl']],
-    ['shared', ['shared.exe']]]) {
+    ['shared', ['shared.exe']], ['names', ['names.dll']]]) {
     for (const name of names) icons[name] = readFileSync(join(programs, seed));
   }
   // Several images in one file: with -a each is a GIF of its own, a repeated size numbered.
