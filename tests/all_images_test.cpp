@@ -218,18 +218,12 @@ TEST(AllImages, ReadsEachImageAtTheHeadersSizeFromItsOwnBytes) {
   }
 }
 
-// A palette of biClrUsed entries with the rows right after it: the entries as they are, the
-// rest of the 16 black, every index kept; in the default run too.
-TEST(AllImages, ReadsAShortPaletteAsItStands) {
-  IconFixture icon = make_icon(32);
-  std::vector<uint8_t> bytes = icon_bytes(icon);
-  const size_t bitmap = icon_field::kBitmap;
-  const std::vector<uint8_t> used = le32(2);
-  std::copy(used.begin(), used.end(), bytes.begin() + static_cast<long>(bitmap + 32));
-  bytes.erase(bytes.begin() + static_cast<long>(bitmap + 40 + 8),
-              bytes.begin() + static_cast<long>(bitmap + 40 + 64));
+// The short palette's GIF, in the default run and with -a: the entries as they are, the rest of
+// the 16 black, every index kept.
+void check_short_palette(const IconFixture &icon, const std::vector<uint8_t> &bytes,
+                         size_t entries) {
   for (const char *all : {"-a", "-m1"}) {
-    SCOPED_TRACE(all);
+    SCOPED_TRACE(std::string(all) + ", " + std::to_string(entries) + " entries");
     TempDir dir;
     write_file(dir.file("x.ico"), bytes);
     run_arguments({"korvane", all, dir.file("x.ico")});
@@ -241,11 +235,42 @@ TEST(AllImages, ReadsAShortPaletteAsItStands) {
       continue;
     }
     for (size_t i = 0; i < 16; ++i) {
-      const Rgb want = i < 2 ? icon.palette[i] : Rgb{0, 0, 0};
+      const Rgb want = i < entries ? icon.palette[i] : Rgb{0, 0, 0};
       EXPECT_EQ(gif.palette[i].red, want.red) << i;
       EXPECT_EQ(gif.palette[i].blue, want.blue) << i;
     }
   }
+}
+
+// A palette of biClrUsed entries (1, 2, 15) with the rows right after it.
+TEST(AllImages, ReadsAShortPaletteAsItStands) {
+  IconFixture icon = make_icon(32);
+  const size_t bitmap = icon_field::kBitmap;
+  for (const size_t entries : {1, 2, 15}) {
+    std::vector<uint8_t> bytes = icon_bytes(icon);
+    const std::vector<uint8_t> used = le32(static_cast<uint32_t>(entries));
+    std::copy(used.begin(), used.end(), bytes.begin() + static_cast<long>(bitmap + 32));
+    bytes.erase(bytes.begin() + static_cast<long>(bitmap + 40 + 4 * entries),
+                bytes.begin() + static_cast<long>(bitmap + 40 + 64));
+    check_short_palette(icon, bytes, entries);
+  }
+}
+
+// Bytes after the directory that look like an entry, leading into the image: the directory
+// has one, and the image's bytes run to the file's end.
+TEST(AllImages, ReadsOnlyTheEntriesTheDirectoryCounts) {
+  const IconFixture icon = image_of(32, 32);
+  std::vector<uint8_t> bytes = icon_file_bytes(images_of({icon}));
+  const uint32_t position = 22 + 16;
+  put_u32(bytes, 6 + 12, position);
+  std::vector<uint8_t> lookalike(16, 0);
+  put_u32(lookalike, 12, position + 200);
+  bytes.insert(bytes.begin() + 22, lookalike.begin(), lookalike.end());
+  TempDir dir;
+  write_file(dir.file("x.ico"), bytes);
+  EXPECT_EQ(run_arguments({"korvane", "-a", dir.file("x.ico")}).out,
+            dir.file("x.ico") + " => " + dir.file("x.GIF") + "\n");
+  EXPECT_EQ(decode_gif(dir.file("x.GIF")).pixels, expected_pixels(icon, Settings{}));
 }
 
 // An image whose rows would run into the next image's bytes, or past the file's end, is

@@ -126,7 +126,9 @@ def prepare(root, work):
     if run(["cmake", "-S", ".", "-B", "build"], tree, 600) != 0 or build(tree) != 0:
         sys.exit("mutants: the unchanged tree does not build")
     if suite(tree) != 0:
-        sys.exit("mutants: the unchanged tree fails its suite")
+        failed = subprocess.run(["ctest", "--test-dir", "build", "--rerun-failed", "-N"],
+                                cwd=tree, stdout=subprocess.PIPE, text=True).stdout
+        sys.exit("mutants: the unchanged tree fails its suite:\n" + failed)
     return tree
 
 

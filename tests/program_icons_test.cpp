@@ -26,7 +26,7 @@ ImageFixture image(int width, int height, int n, int bits = 4) {
 }
 
 // Icons 1 (32x32), 2 (16x16), 5 (48x48 of 256 colours) and 6 (9x3); groups 1 (icons 1 and 2),
-// "Tools!" (icon 5), 9 (icons 1, 42 which is not there, and 6), 3 (icon 6).
+// "Toolz!09" (icon 5), 9 (icons 1, 42 which is not there, and 6), 3 (icon 6).
 struct Sample {
   ImageFixture i32 = image(32, 32, 1);
   ImageFixture i16 = image(16, 16, 2);
@@ -39,7 +39,7 @@ struct Sample {
                {5, "", image_resource(deep)},
                {6, "", image_resource(oblong)}};
     p.groups = {{1, "", group_resource({{i32, 1}, {i16, 2}})},
-                {0, "Tools!", group_resource({{deep, 5}})},
+                {0, "Toolz!09", group_resource({{deep, 5}})},
                 {9, "", group_resource({{i32, 1}, {i16, 42}, {oblong, 6}})},
                 {3, "", group_resource({{oblong, 6}})}};
     return p;
@@ -91,7 +91,7 @@ TEST(ProgramIcons, ReadsEveryGroupInItsOrderWithItsIcons) {
       names.push_back(group.name);
       sizes.push_back(group.icons.size());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"1", "Tools_", "9", "3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "Toolz_09", "9", "3"}));
     EXPECT_EQ(sizes, (std::vector<size_t>{2, 1, 3, 1}));
     EXPECT_FALSE(program.groups[2].icons[1].found) << "an icon number that is not there";
     const GroupIcon &oblong = program.groups[2].icons[2];
@@ -296,6 +296,23 @@ TEST(ProgramIcons, GroupsSharingOneGroupsDataAreEachOneLine) {
 
 // Tables that lie, files cut short, loops: each is a reason on the file's line or images left
 // out, quickly, and the usual run's line without -a.
+// Two icons of one number: a group's entry takes the first the table stores.
+TEST(ProgramIcons, AnIconNumberTwiceIsTheFirstIcon) {
+  const Sample sample;
+  ProgramFixture program;
+  program.icons = {{1, "", image_resource(sample.i32)}, {1, "", image_resource(sample.i16)}};
+  program.groups = {{1, "", group_resource({{sample.i32, 1}})}};
+  for (const Kind &kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    TempDir dir;
+    write_file(dir.file("x.exe"), kind.write(program));
+    run_arguments({"korvane", "-a", dir.file("x.exe")});
+    const DecodedGif gif = decode_gif(dir.file("x-1.GIF"));
+    EXPECT_EQ(gif.width, 32);
+    EXPECT_EQ(gif.pixels, expected_pixels(sample.i32.icon, Settings{}));
+  }
+}
+
 TEST(ProgramIcons, HostileTablesEndInAReasonOrImagesLeftOut) {
   const Sample sample;
   const std::vector<uint8_t> ne = ne_bytes(sample.program());
