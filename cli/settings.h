@@ -15,6 +15,7 @@ struct Settings {
   bool transparent_gif = false;  // GIF89a, the icon's mask as a transparent colour
   bool whole_names = false;      // the GIF takes the icon's whole base name, not its first 8
   bool all_images = false;       // every 16-colour image of a file, each to a GIF of its own
+  bool palette_images = false;   // images of 2 and 256 colours too, their palettes kept; cursors
 };
 
 // Parses a switch value the way atoi does, keeping the low 16 bits of the number.

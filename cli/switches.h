@@ -51,6 +51,8 @@ inline constexpr Switch kSwitches[] = {
      "Whole names: each GIF takes its icon's whole name, not its first 8 characters"},
     {'a', SwitchKind::kFlag, nullptr, &Settings::all_images, 0, 0, nullptr,
      "Every 16-colour image of each icon, each to a GIF of its own", true},
+    {'p', SwitchKind::kFlag, nullptr, &Settings::palette_images, 0, 0, nullptr,
+     "Images of 2 and 256 colours and cursors too, each palette and index kept", true},
 };
 
 constexpr char lower_case(char letter) {

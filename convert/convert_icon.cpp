@@ -11,6 +11,7 @@
 #include <gif_lib.h>
 
 #include "convert/file_sink.h"
+#include "convert/gif_colour_table.h"
 #include "convert/gif_errors.h"
 #include "convert/gif_writer.h"
 #include "convert/icon_file.h"
@@ -23,6 +24,10 @@
 #include "platform/console.h"
 
 namespace {
+
+bool ends_with(const std::string &text, const std::string &end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 // With -a the line ends with why, in plain words.
 void report_icon_error(const std::string &why = std::string()) {
@@ -38,11 +43,17 @@ void report_gif_failure(int code) {
   print_out("]\n\n");
 }
 
+// Every entry of the palette, its index as wide as the last one's; a cursor's hot spot first.
 void dump_palette(const IconImage &image) {
-  for (int i = 0; i < kPaletteSize; ++i) {
+  if (image.hot_x >= 0) {
+    print_out(" [hot spot] x=%03d y=%03d\n", image.hot_x, image.hot_y);
+  }
+  const int last = image.palette_size - 1;
+  const int width = last >= 100 ? 3 : last >= 10 ? 2 : 1;
+  for (int i = 0; i <= last; ++i) {
     const Rgb &entry = image.palette[i];
-    print_out(" [%02d] r=%03d g=%03d b=%03d%s", i, entry.red, entry.green, entry.blue,
-              i < kPaletteSize - 1 ? "\n" : "");
+    print_out(" [%0*d] r=%03d g=%03d b=%03d%s", width, i, entry.red, entry.green, entry.blue,
+              i < last ? "\n" : "");
   }
 }
 
@@ -87,7 +98,8 @@ Outcome report(GifOutcome outcome, int code, const std::string &gif_name, const 
 // The GIF written into its file, which is closed on every path; a close that fails after all
 // went well is a GIF error of its own.
 Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &image,
-                       const Settings &settings, const std::string &gif_name, IconReport *said) {
+                       const ColourTable &table, const Settings &settings,
+                       const std::string &gif_name, IconReport *said) {
   GifSink sink;
   FilePlace place{output, 0};
   sink_to_file(&place, &sink);
@@ -101,7 +113,7 @@ Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &im
     dump_palette(image);
   }
   int code = E_GIF_SUCCEEDED;
-  GifOutcome outcome = write_gif_image(gif, &sink, icon, image, settings, &code);
+  GifOutcome outcome = write_gif_image(gif, &sink, icon, image, table, settings, &code);
   if (!close_output(output) && outcome == GifOutcome::kWritten) {
     outcome = GifOutcome::kGifError;
     code = E_GIF_ERR_CLOSE_FAILED;
@@ -112,16 +124,42 @@ Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &im
   return report(outcome, code, gif_name, why, said);
 }
 
+// Creates the GIF of one image. A 16-colour image's name falls back to the whole base name
+// when another GIF of the run has it; an image of another depth (again not null) keeps the
+// file's base name and takes *again after its ending instead, once, where *again is not empty.
+bool create_image_gif(const Settings &settings, const IconFile &file, const char *name,
+                      const std::string &ending, const std::string *again, std::string *gif_name,
+                      OpenedFile *output) {
+  if (again == nullptr) {
+    return create_gif(name, file, settings.whole_names, ending, gif_name, output);
+  }
+  bool taken = false;
+  if (create_gif_as(name, file, settings.whole_names, ending, gif_name, output, &taken)) {
+    return true;
+  }
+  return taken && !again->empty() &&
+         create_gif_as(name, file, settings.whole_names, ending + *again, gif_name, output, &taken);
+}
+
+std::string no_transparent_index_reason(const IconImage &image) {
+  return "the " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+         " image uses every one of its 256 indices: none is left for the transparent one";
+}
+
 // One image's GIF, under the icon's name with the image's ending, and the rest of its line.
 Outcome convert_image(const Settings &settings, const IconFile &file, const char *name,
                       IconStream *icon, const IconImage &image, const std::string &ending,
-                      IconReport *said) {
+                      const std::string *again, IconReport *said) {
+  const ColourTable table = colour_table(icon, image, settings);
+  if (!table.fits) {
+    return icon_error_line(said, no_transparent_index_reason(image));
+  }
   std::string gif_name;
   OpenedFile output;
-  if (!create_gif(name, file, settings.whole_names, ending, &gif_name, &output)) {
+  if (!create_image_gif(settings, file, name, ending, again, &gif_name, &output)) {
     return gif_error_line(said, E_GIF_ERR_OPEN_FAILED);
   }
-  return write_gif_file(&output, icon, image, settings, gif_name, said);
+  return write_gif_file(&output, icon, image, table, settings, gif_name, said);
 }
 
 void start_line(const Settings &settings, const IconReport &said) {
@@ -134,10 +172,14 @@ Outcome convert_open_icon(const Settings &settings, const IconFile &file, const 
   IconStream icon;
   icon.bytes = file_source(&file.file);
   IconImage image;
-  if (!read_icon_header(&icon, &image)) {
+  if (!read_icon_header(&icon, &image, settings.palette_images)) {
     return icon_error_line(said);
   }
-  return convert_image(settings, file, name, &icon, image, std::string(), said);
+  // An image of 2 or 256 colours (-p) is checked whole before its GIF is made.
+  if (image.bits != 4 && read_rows(&icon, image) < row_area_size(image)) {
+    return icon_error_line(said);
+  }
+  return convert_image(settings, file, name, &icon, image, std::string(), nullptr, said);
 }
 
 // The line of a file that -a converts nothing of, with why.
@@ -146,10 +188,10 @@ Outcome refuse_file(const Settings &settings, IconReport *said, const std::strin
   return icon_error_line(said, why);
 }
 
-std::string file_start_reason(IconStream *icon) {
+std::string file_start_reason(IconStream *icon, bool palette_images) {
   uint8_t start[24];
   const size_t got = icon->bytes.read(icon->bytes.holder, 0, start, sizeof start);
-  return not_an_icon_reason(start, got);
+  return not_an_icon_reason(start, got, palette_images);
 }
 
 // The images of one file converted so far, by position in the file: the GIF each gave, as its
@@ -171,14 +213,14 @@ Outcome repeat_line(IconReport *said, const char *what, const std::string &first
 // nothing is left of it.
 Outcome convert_found_image(const Settings &settings, const IconFile &file, const char *name,
                             const FoundImage &found, const ByteSource &source,
-                            const std::string &ending, IconReport *said) {
+                            const std::string &ending, const std::string *again, IconReport *said) {
   const ByteWindow own{source, 0, found.end};
   IconStream rows;
   rows.bytes = window_source(&own);
   const size_t held = read_rows(&rows, found.image);
   return held < row_area_size(found.image)
              ? icon_error_line(said, rows_reason(found.image, held))
-             : convert_image(settings, file, name, &rows, found.image, ending, said);
+             : convert_image(settings, file, name, &rows, found.image, ending, again, said);
 }
 
 // Each image found, in order, with its name's ending; one that repeats an image converted
@@ -194,7 +236,14 @@ Outcome convert_found(const Settings &settings, const IconFile &file, const char
       outcome = repeat_line(said, "image", (*converted)[found[i].position]);
       continue;
     }
-    outcome = convert_found_image(settings, file, name, found[i], sources[i], endings[i], said);
+    // An image of 2 or 256 colours adds its place where its name is taken, unless it did so
+    // already.
+    const std::string again =
+        found[i].image.bits == 4 || ends_with(endings[i], again_ending(found[i]))
+            ? std::string()
+            : again_ending(found[i]);
+    outcome = convert_found_image(settings, file, name, found[i], sources[i], endings[i],
+                                  found[i].image.bits == 4 ? nullptr : &again, said);
     const ReportLine &line = said->last;
     (*converted)[found[i].position] = line.outcome == Outcome::kWritten ? line.shown_gif : "";
     if (first_written->empty()) {
@@ -208,7 +257,7 @@ Outcome convert_found(const Settings &settings, const IconFile &file, const char
 // one for each icon the group lists); an image that an earlier entry of the file listed (listed
 // holds their positions) repeats it and is not read again.
 std::vector<FoundImage> group_images(const ByteSource &whole, const IconGroup &group,
-                                     std::vector<ByteWindow> *windows,
+                                     bool palette_images, std::vector<ByteWindow> *windows,
                                      std::unordered_set<uint64_t> *listed) {
   std::vector<FoundImage> found;
   windows->assign(group.icons.size(), ByteWindow{});
@@ -222,7 +271,7 @@ std::vector<FoundImage> group_images(const ByteSource &whole, const IconGroup &g
     IconStream stream;
     stream.bytes = window_source(&(*windows)[i]);
     ImageEntry entry;
-    if (image.repeats || read_group_image(&stream, icon, &image.image, &entry)) {
+    if (image.repeats || read_group_image(&stream, icon, &image.image, &entry, palette_images)) {
       listed->insert(icon.position);
       found.push_back(image);
     }
@@ -240,7 +289,7 @@ struct GroupDone {
 std::vector<std::string> group_endings(const IconGroup &group, size_t place,
                                        const std::vector<FoundImage> &found,
                                        std::set<std::string> *taken) {
-  std::vector<std::string> endings = image_endings(found);
+  std::vector<std::string> endings = file_endings(found);
   for (size_t i = 0; i < found.size(); ++i) {
     if (!found[i].repeats) {
       endings[i] = group_ending(group.name, endings[i], place, taken);
@@ -250,12 +299,18 @@ std::vector<std::string> group_endings(const IconGroup &group, size_t place,
 }
 
 // True when a GIF of these images would leave its short name, another icon's GIF of the run,
-// for the whole base name.
+// for the whole base name. The 16-colour images decide where there are any: the others take
+// the base name they give.
 bool any_short_name_taken(const char *name, const IconFile &file,
                           const std::vector<FoundImage> &found,
                           const std::vector<std::string> &endings) {
+  bool sixteen = false;
+  for (const FoundImage &image : found) {
+    sixteen = sixteen || image.image.bits == 4;
+  }
   for (size_t i = 0; i < found.size(); ++i) {
-    if (!found[i].repeats && short_name_taken(name, file, endings[i])) {
+    if (!found[i].repeats && (!sixteen || found[i].image.bits == 4) &&
+        short_name_taken(name, file, endings[i])) {
       return true;
     }
   }
@@ -287,8 +342,8 @@ Outcome convert_group(const Settings &settings, const IconFile &file, const char
 
 // The first pass over a program's groups: whether any of its GIFs would fall back to the whole
 // base name. Only names are worked out; no pixel is read.
-bool program_short_names_taken(const char *name, const IconFile &file,
-                               const ProgramIcons &program) {
+bool program_short_names_taken(const char *name, const IconFile &file, const ProgramIcons &program,
+                               bool palette_images) {
   const ByteSource whole = file_source(&file.file);
   std::set<std::string> taken;
   std::unordered_set<uint64_t> listed;
@@ -298,7 +353,8 @@ bool program_short_names_taken(const char *name, const IconFile &file,
       continue;
     }
     std::vector<ByteWindow> windows;
-    const std::vector<FoundImage> found = group_images(whole, group, &windows, &listed);
+    const std::vector<FoundImage> found =
+        group_images(whole, group, palette_images, &windows, &listed);
     if (any_short_name_taken(name, file, found, group_endings(group, place, found, &taken))) {
       return true;
     }
@@ -311,8 +367,9 @@ bool program_short_names_taken(const char *name, const IconFile &file,
 // earlier entry listed, says which it repeats. The outcome is the last line's.
 Outcome convert_program(const Settings &given, const IconFile &file, const char *name,
                         const ProgramIcons &program, IconReport *said) {
-  const Settings settings =
-      file_settings(given, !given.whole_names && program_short_names_taken(name, file, program));
+  const Settings settings = file_settings(
+      given,
+      !given.whole_names && program_short_names_taken(name, file, program, given.palette_images));
   const ByteSource whole = file_source(&file.file);
   std::set<std::string> taken;
   std::unordered_set<uint64_t> listed;
@@ -332,7 +389,8 @@ Outcome convert_program(const Settings &given, const IconFile &file, const char 
       continue;
     }
     std::vector<ByteWindow> windows;
-    const std::vector<FoundImage> found = group_images(whole, group, &windows, &listed);
+    const std::vector<FoundImage> found =
+        group_images(whole, group, settings.palette_images, &windows, &listed);
     icons += group.icons.size();
     if (found.empty()) {
       continue;
@@ -343,8 +401,9 @@ Outcome convert_program(const Settings &given, const IconFile &file, const char 
                             &done[place].first, said);
   }
   if (!any) {
-    return refuse_file(settings, said,
-                       program_reason(program.kind == ProgramKind::kProgram, icons));
+    return refuse_file(
+        settings, said,
+        program_reason(program.kind == ProgramKind::kProgram, icons, settings.palette_images));
   }
   return outcome;
 }
@@ -356,12 +415,12 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
   IconStream icon;
   icon.bytes = file_source(&file.file);
   int count = 0;
-  if (!read_image_count(&icon, &count)) {
+  if (!read_image_count(&icon, &count, settings.palette_images)) {
     const ProgramIcons program = read_program_icons(icon.bytes);
     if (program.kind != ProgramKind::kNone) {
       return convert_program(settings, file, name, program, said);
     }
-    return refuse_file(settings, said, file_start_reason(&icon));
+    return refuse_file(settings, said, file_start_reason(&icon, settings.palette_images));
   }
   const std::vector<uint64_t> positions = image_positions(&icon, count);
   std::vector<FoundImage> found;
@@ -371,7 +430,7 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
     FoundImage image;
     ImageEntry entry;
     image.index = i;
-    if (read_image(&icon, i, positions, &image.image, &entry)) {
+    if (read_image(&icon, i, positions, &image.image, &entry, settings.palette_images)) {
       image.end = entry.end;
       image.position = entry.position;
       image.repeats = !listed.insert(image.position).second;
@@ -383,7 +442,7 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
     return refuse_file(settings, said, images_reason(list));
   }
   const std::vector<ByteSource> sources(found.size(), icon.bytes);
-  const std::vector<std::string> endings = image_endings(found);
+  const std::vector<std::string> endings = file_endings(found);
   // A file of one GIF falls back by itself, as the usual run's does.
   const Settings chosen =
       file_settings(settings, !settings.whole_names && found.size() > 1 &&

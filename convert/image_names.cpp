@@ -31,7 +31,7 @@ std::string fault_text(const ImageEntry &entry) {
     case ImageFault::kNone:
       break;
   }
-  return entry.bits == 4 ? " of another kind" : "";
+  return entry.convertible_depth ? " of another kind" : "";
 }
 
 std::string entry_text(const ImageEntry &entry) {
@@ -45,6 +45,8 @@ std::string entry_text(const ImageEntry &entry) {
       return size + " " + colours_text(entry.bits) + fault_text(entry);
     case ImageKind::kSixteenColours:
       break;
+    case ImageKind::kPaletteBitmap:
+      return size + " " + colours_text(entry.bits);
   }
   return size + " 16 colours";
 }
@@ -85,6 +87,46 @@ std::vector<std::string> image_endings(const std::vector<FoundImage> &images) {
   return endings;
 }
 
+std::vector<std::string> file_endings(const std::vector<FoundImage> &images) {
+  std::vector<FoundImage> sixteen;
+  std::vector<size_t> at;
+  for (size_t i = 0; i < images.size(); ++i) {
+    if (images[i].image.bits == 4) {
+      sixteen.push_back(images[i]);
+      at.push_back(i);
+    }
+  }
+  if (sixteen.size() == images.size()) {
+    return image_endings(images);
+  }
+  std::vector<std::string> endings(images.size());
+  std::set<std::string> taken;
+  const std::vector<std::string> named = image_endings(sixteen);
+  for (size_t k = 0; k < named.size(); ++k) {
+    endings[at[k]] = named[k];
+    taken.insert(ascii_lower(named[k]));
+  }
+  for (size_t i = 0; i < images.size() && images.size() > 1; ++i) {
+    const IconImage &image = images[i].image;
+    if (image.bits == 4) {
+      continue;
+    }
+    const std::string size = image.width == image.height ? std::to_string(image.width)
+                                                         : size_text(image.width, image.height);
+    std::string ending = "-" + size + "-" + std::to_string(1 << image.bits) + "c";
+    if (taken.count(ascii_lower(ending)) != 0) {
+      ending += again_ending(images[i]);
+    }
+    taken.insert(ascii_lower(ending));
+    endings[i] = ending;
+  }
+  return endings;
+}
+
+std::string again_ending(const FoundImage &image) {
+  return "-" + std::to_string(image.index + 1);
+}
+
 void list_image(const ImageEntry &entry, ImageList *list) {
   if (list->listed.size() < kListedImages) {
     list->listed.push_back(entry_text(entry));
@@ -106,13 +148,17 @@ std::string images_reason(const ImageList &list) {
   return text;
 }
 
-std::string not_an_icon_reason(const uint8_t *start, size_t got) {
+std::string not_an_icon_reason(const uint8_t *start, size_t got, bool palette_images) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (got >= 24 && std::memcmp(start, kPng, sizeof kPng) == 0) {
     return "a PNG image, " + std::to_string(big_endian_u32(start + 16)) + "x" +
            std::to_string(big_endian_u32(start + 20));
   }
-  return "not a Windows icon file";
+  if (palette_images && got >= 12 && std::memcmp(start, "RIFF", 4) == 0 &&
+      std::memcmp(start + 8, "ACON", 4) == 0) {
+    return "an animated cursor, which is not read";
+  }
+  return palette_images ? "not a Windows icon or cursor file" : "not a Windows icon file";
 }
 
 std::string rows_reason(const IconImage &image, size_t got) {
@@ -131,7 +177,7 @@ std::string group_ending(const std::string &group, const std::string &image_endi
   return ending;
 }
 
-std::string program_reason(bool readable, size_t icons) {
+std::string program_reason(bool readable, size_t icons, bool palette_images) {
   if (!readable) {
     return "a program whose resources could not be read";
   }
@@ -139,5 +185,5 @@ std::string program_reason(bool readable, size_t icons) {
     return "a program without icons";
   }
   return "a program with " + std::to_string(icons) + (icons == 1 ? " icon" : " icons") +
-         ", none of 16 colours";
+         (palette_images ? ", none of 2, 16 or 256 colours" : ", none of 16 colours");
 }

@@ -53,9 +53,10 @@ bool open_gif(const char *name, const IconFile &icon, OpenedFile *output, bool *
 
 }  // namespace
 
-// The short name, or the whole base name when the short one is another icon's GIF.
-bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
-                const std::string &ending, std::string *gif_name, OpenedFile *output) {
+bool create_gif_as(const char *icon_name, const IconFile &icon, bool whole_names,
+                   const std::string &ending, std::string *gif_name, OpenedFile *output,
+                   bool *taken) {
+  *taken = false;
   *gif_name = output_name(icon_name, whole_names ? kWholeBaseName : kShortBaseName, ending);
   // The GIF's name keeps the icon's folder part as it stands, which is what the folder was
   // opened from; a name that did not would be looked up in the wrong place.
@@ -63,8 +64,14 @@ bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
   if (gif_name->compare(0, folder_part, icon_name, folder_part) != 0) {
     return false;
   }
+  return open_gif(gif_name->c_str(), icon, output, taken);
+}
+
+// The short name, or the whole base name when the short one is another icon's GIF.
+bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
+                const std::string &ending, std::string *gif_name, OpenedFile *output) {
   bool taken = false;
-  if (open_gif(gif_name->c_str(), icon, output, &taken)) {
+  if (create_gif_as(icon_name, icon, whole_names, ending, gif_name, output, &taken)) {
     return true;
   }
   if (!taken || whole_names) {

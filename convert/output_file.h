@@ -16,6 +16,12 @@
 bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
                 const std::string &ending, std::string *gif_name, OpenedFile *output);
 
+// As create_gif, but under that one name: where another GIF of the run has it, *taken is set
+// and nothing is opened.
+bool create_gif_as(const char *icon_name, const IconFile &icon, bool whole_names,
+                   const std::string &ending, std::string *gif_name, OpenedFile *output,
+                   bool *taken);
+
 // True when the short name with ending is a GIF this run made of another icon, so that
 // create_gif would take the whole base name instead. The file there is only looked at.
 bool short_name_taken(const char *icon_name, const IconFile &icon, const std::string &ending);

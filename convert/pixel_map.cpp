@@ -2,8 +2,14 @@
 
 #include <cstring>
 
-PixelMap make_pixel_map(const Settings &settings) {
+#include "icon/icon_reader.h"
+
+PixelMap make_pixel_map(const Settings &settings, int gif_transparent) {
   PixelMap map;
+  for (int i = 0; i < 256; ++i) {
+    map.index[i] = settings.convert_colour == i ? static_cast<uint8_t>(settings.background)
+                                                : static_cast<uint8_t>(i);
+  }
   uint8_t index[16];
   for (int i = 0; i < 16; ++i) {
     index[i] = settings.convert_colour == i ? static_cast<uint8_t>(settings.background)
@@ -14,8 +20,20 @@ PixelMap make_pixel_map(const Settings &settings) {
     map.pair[byte][1] = index[byte & 0x0F];
   }
   map.magnification = static_cast<size_t>(settings.magnification);
-  map.transparent = settings.transparent_gif ? kTransparentIndex : settings.transparent_colour;
+  map.transparent = settings.transparent_gif ? gif_transparent : settings.transparent_colour;
   return map;
+}
+
+void map_indices(const PixelMap &map, int bits, const uint8_t *colour, int width, uint8_t *line) {
+  if (bits == 8) {
+    for (int x = 0; x < width; ++x) {
+      line[x] = map.index[colour[x]];
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x) {
+    line[x] = map.index[(colour[x / 8] >> (7 - x % 8)) & 1];
+  }
 }
 
 namespace {
@@ -57,13 +75,31 @@ void put_transparency(const PixelMap &map, const uint8_t *mask, int width, uint8
   }
 }
 
+// The pixels of a row of 1 or 8 bits, each magnification times.
+void put_indices(const PixelMap &map, int bits, const uint8_t *colour, int width, uint8_t *line) {
+  const size_t m = map.magnification;
+  if (m == 1) {
+    map_indices(map, bits, colour, width, line);
+    return;
+  }
+  uint8_t indices[kColourRowBytes];
+  map_indices(map, bits, colour, width, indices);
+  for (int x = 0; x < width; ++x) {
+    std::memset(line + static_cast<size_t>(x) * m, indices[x], m);
+  }
+}
+
 }  // namespace
 
-void map_row(const PixelMap &map, const uint8_t *colour, const uint8_t *mask, int width,
+void map_row(const PixelMap &map, int bits, const uint8_t *colour, const uint8_t *mask, int width,
              uint8_t *line) {
-  put_colours(map, colour, width / 2, line);
-  if (width % 2 != 0) {
-    put_last_colour(map, colour, width, line);
+  if (bits != 4) {
+    put_indices(map, bits, colour, width, line);
+  } else {
+    put_colours(map, colour, width / 2, line);
+    if (width % 2 != 0) {
+      put_last_colour(map, colour, width, line);
+    }
   }
   if (map.transparent != -1) {
     put_transparency(map, mask, width, line);

@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 
 #include "cli/settings.h"
+#include "convert/gif_colour_table.h"
 #include "convert/gif_sink.h"
 #include "convert/gif_writer.h"
 #include "icon/icon_reader.h"
@@ -16,7 +17,8 @@
 namespace {
 
 // Byte 0: bit 0 transparency, bit 1 colour replacement, bit 2 palette dump, bits 3-4 the
-// magnification, bit 5 a transparent GIF89a, bit 6 every 16-colour image of the directory (-a).
+// magnification, bit 5 a transparent GIF89a, bit 6 every 16-colour image of the directory (-a),
+// bit 7 images of 2 and 256 colours and cursors too (-p).
 // Byte 1: the convert colour (high nibble) and the transparent one (low).
 Settings choose(uint8_t flags, uint8_t colours) {
   static const int16_t kMagnifications[] = {1, 2, 7, 16};
@@ -28,6 +30,7 @@ Settings choose(uint8_t flags, uint8_t colours) {
   s.dump_palette = (flags & 4) != 0;
   s.transparent_gif = (flags & 0x20) != 0;
   s.all_images = (flags & 0x40) != 0;
+  s.palette_images = (flags & 0x80) != 0;
   return s;
 }
 
@@ -35,7 +38,7 @@ Settings choose(uint8_t flags, uint8_t colours) {
 bool readable(const MemoryBytes &bytes, const Settings &s, IconImage *image) {
   IconStream icon;
   icon.bytes = memory_source(&bytes);
-  bool ok = read_icon_header(&icon, image);
+  bool ok = read_icon_header(&icon, image, s.palette_images);
   uint8_t colour[kColourRowBytes];
   uint8_t mask[kMaskRowBytes];
   for (int row = 0; ok && row < image->height; ++row) {
@@ -60,21 +63,33 @@ int read_gif_bytes(GifFileType *gif, GifByteType *buffer, int length) {
   return static_cast<int>(got);
 }
 
+// The GIF is one image of the icon's size whose table holds the palette, the background and
+// every index its pixels have: none is cut to fit.
 void check_gif(const std::vector<uint8_t> &bytes, const IconImage &image, const Settings &s) {
   GifReader reader = {&bytes, 0};
   int error = 0;
   GifFileType *gif = DGifOpen(&reader, read_gif_bytes, &error);
   if (gif == nullptr || DGifSlurp(gif) != GIF_OK || gif->ImageCount != 1 ||
       gif->SWidth != image.width * s.magnification ||
-      gif->SHeight != image.height * s.magnification || gif->SBackGroundColor != s.background) {
+      gif->SHeight != image.height * s.magnification || gif->SBackGroundColor != s.background ||
+      gif->SColorMap == nullptr || gif->SColorMap->ColorCount < image.palette_size ||
+      gif->SColorMap->ColorCount <= s.background) {
     std::abort();
+  }
+  const SavedImage &saved = gif->SavedImages[0];
+  const size_t pixels = static_cast<size_t>(gif->SWidth) * static_cast<size_t>(gif->SHeight);
+  for (size_t i = 0; i < pixels; ++i) {
+    if (saved.RasterBits[i] >= gif->SColorMap->ColorCount) {
+      std::abort();
+    }
   }
   DGifCloseFile(gif, &error);
 }
 
-// The image written as a GIF into memory, under the settings.
+// The image written as a GIF into memory, under the settings; none where -g finds no index
+// left for the transparent one (*no_index).
 GifOutcome write_in_memory(IconStream *icon, const IconImage &image, const Settings &settings,
-                           std::vector<uint8_t> *written) {
+                           std::vector<uint8_t> *written, bool *no_index = nullptr) {
   GifSink sink;
   sink_to_memory(written, &sink);
   int error = 0;
@@ -83,7 +98,16 @@ GifOutcome write_in_memory(IconStream *icon, const IconImage &image, const Setti
     std::abort();
   }
   int code = 0;
-  return write_gif_image(gif, &sink, icon, image, settings, &code);
+  read_rows(icon, image);
+  const ColourTable table = colour_table(icon, image, settings);
+  if (!table.fits) {
+    EGifCloseFile(gif, &error);
+    if (no_index != nullptr) {
+      *no_index = true;
+    }
+    return GifOutcome::kIconError;
+  }
+  return write_gif_image(gif, &sink, icon, image, table, settings, &code);
 }
 
 // -a: every 16-colour image the directory names, each into a GIF of its own; one whose rows
@@ -93,7 +117,7 @@ void convert_every_image(const MemoryBytes &bytes, Settings settings) {
   IconStream directory;
   directory.bytes = memory_source(&bytes);
   int count = 0;
-  if (!read_image_count(&directory, &count)) {
+  if (!read_image_count(&directory, &count, settings.palette_images)) {
     return;
   }
   if (settings.magnification > 2) {
@@ -104,7 +128,7 @@ void convert_every_image(const MemoryBytes &bytes, Settings settings) {
   for (int i = 0; i < count && converted < 8; ++i) {
     IconImage image;
     ImageEntry entry;
-    if (!read_image(&directory, i, positions, &image, &entry)) {
+    if (!read_image(&directory, i, positions, &image, &entry, settings.palette_images)) {
       continue;
     }
     if (image.width < 1 || image.width > kMaxImageSide || image.height < 1 ||
@@ -137,13 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   IconStream icon;
   icon.bytes = memory_source(&bytes);
   IconImage image;
-  if (!read_icon_header(&icon, &image)) {
+  if (!read_icon_header(&icon, &image, settings.palette_images)) {
     return 0;
   }
   std::vector<uint8_t> written;
-  const GifOutcome outcome = write_in_memory(&icon, image, settings, &written);
+  bool no_index = false;
+  const GifOutcome outcome = write_in_memory(&icon, image, settings, &written, &no_index);
   IconImage again;
-  if (readable(bytes, settings, &again)) {
+  if (!no_index && readable(bytes, settings, &again)) {
     if (outcome != GifOutcome::kWritten) {
       std::abort();
     }

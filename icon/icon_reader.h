@@ -12,25 +12,30 @@ struct Rgb {
   uint8_t blue;
 };
 
-constexpr int kPaletteSize = 16;
+constexpr int kPaletteSize = 16;      // a 16-colour image's table, whatever its header says
+constexpr int kMaxPaletteSize = 256;  // an 8-bit image's
 // The widest and highest image converted: 1024 pixels, as its bitmap header gives it. A
 // directory entry's byte says at most 256 (a byte of 0).
 constexpr int kMaxImageSide = 1024;
 constexpr int kMaxEntrySide = 256;
-// One row of the widest image: 4 bits of colour or 1 bit of mask each.
-constexpr size_t kColourRowBytes = kMaxImageSide / 2;
+// One row of the widest image: up to 8 bits of colour or 1 bit of mask each.
+constexpr size_t kColourRowBytes = kMaxImageSide;
 constexpr size_t kMaskRowBytes = kMaxImageSide / 8;
 
 struct IconImage {
   int16_t width = 0;   // effective width W in pixels: 1 to 256 (of an icon's one image: a
                        // multiple of 8, at most 64)
   int16_t height = 0;  // effective height H in pixels: 1 to 256
-  Rgb palette[kPaletteSize] = {};
-  int colour_row_length = 0;  // the bytes of a row's pixels: W/2, rounded up
-  int colour_row_stride = 0;  // W/2 rounded up to a multiple of 4: where the next row starts
+  int bits = 4;        // bits per pixel: 4, or with -p 1 or 8
+  int palette_size = kPaletteSize;  // the palette's entries: 16 for 4 bits, 1 to 2^bits else
+  std::vector<Rgb> palette;         // palette_size entries
+  int colour_row_length = 0;        // the bytes of a row's pixels: W x bits / 8, rounded up
+  int colour_row_stride = 0;  // that, rounded up to a multiple of 4: where the next row starts
   int mask_row_length = 0;    // W/8, rounded up
   int mask_row_stride = 0;    // W/8 rounded up to a multiple of 4
   uint64_t palette_end = 0;   // where the colour rows begin
+  int hot_x = -1;             // a cursor's hot spot, from its directory entry; -1 for an icon's
+  int hot_y = -1;
 };
 
 // The end of the image's own bytes: no end but the file's.
@@ -56,6 +61,7 @@ ByteSource memory_source(const MemoryBytes *bytes);
 struct IconStream {
   ByteSource bytes;
   bool rows_read = false;
+  bool cursor = false;   // a cursor file's, whose entries hold hot spots
   size_t rows_size = 0;  // how much of the row area the file holds
   std::vector<uint8_t> rows;
 };
@@ -66,7 +72,8 @@ size_t row_area_size(const IconImage &image);
 // What one entry of an icon's directory holds, for every 16-colour image of a file (-a) and
 // for saying why a file holds none.
 enum class ImageKind {
-  kSixteenColours,  // a 40-byte bitmap header, 1 plane, 4 bits, uncompressed, 1 to 256 a side
+  kSixteenColours,  // a 40-byte bitmap header, 1 plane, 4 bits, uncompressed, 1 to 1024 a side
+  kPaletteBitmap,   // the same of 1 or 8 bits, read as such only with -p
   kOtherBitmap,     // a bitmap of another depth (bits), or one not of the common kind
   kPng,             // a PNG image
   kUnreadable,      // nothing readable where the entry says the image is
@@ -89,7 +96,8 @@ struct ImageEntry {
   ImageKind kind = ImageKind::kUnreadable;
   int bits = 0;  // a bitmap's bits per pixel
   ImageFault fault = ImageFault::kNone;
-  int bitmap_width = 0;  // the bitmap header's width and half its height
+  bool convertible_depth = false;  // of a depth the run converts: 4, or with -p also 1 and 8
+  int bitmap_width = 0;            // the bitmap header's width and half its height
   int bitmap_height = 0;
   uint64_t end = kNoEnd;  // where the image's own bytes end: the next image's position
   uint64_t position = 0;  // where its bitmap header is
@@ -97,7 +105,7 @@ struct ImageEntry {
 
 // The number of images in an icon file's directory; false when the file does not begin as an
 // icon file does.
-bool read_image_count(IconStream *icon, int *count);
+bool read_image_count(IconStream *icon, int *count, bool with_cursors = false);
 
 // The positions of the images of an icon file's directory of count entries, sorted: as many as
 // the file holds entries for.
@@ -111,27 +119,33 @@ std::vector<uint64_t> image_positions(IconStream *icon, int count);
 // height and the image's bytes hold that many rows, the entry's height (some writers do not
 // double it). A palette of biClrUsed entries (1 to 15) is read as it is, the rest of the 16
 // black, where the bytes hold it and the rows after it but not 16 entries and the rows.
+// With palette_images (-p), a bitmap of 1 or 8 bits is read the same way, true too, its
+// palette of 2^bits entries or biClrUsed's by the same rule.
 bool read_image(IconStream *icon, int index, const std::vector<uint64_t> &positions,
-                IconImage *image, ImageEntry *entry);
+                IconImage *image, ImageEntry *entry, bool palette_images = false);
 
 // Reads the image at position as read_image does, the entry's width and height given, its own
 // bytes ending at entry->end.
-bool read_image_at(IconStream *icon, uint64_t position, IconImage *image, ImageEntry *entry);
+bool read_image_at(IconStream *icon, uint64_t position, IconImage *image, ImageEntry *entry,
+                   bool palette_images = false);
 
 // Reads the image's rows as the first read_icon_row does, and returns how many of their
 // row_area_size bytes the source holds: all of them, or the image is refused before its GIF is
 // made.
 size_t read_rows(IconStream *icon, const IconImage &image);
 
-// The first bytes of every icon file: reserved 0 and resource type 1, little-endian words.
+// The first bytes of every icon file: reserved 0 and resource type 1, little-endian words; a
+// cursor file's have type 2, and with_cursors takes them too.
 constexpr size_t kIconStartBytes = 4;
-bool is_icon_start(const uint8_t bytes[kIconStartBytes]);
+bool is_icon_start(const uint8_t bytes[kIconStartBytes], bool with_cursors = false);
 
-// Reads and checks the header, the directory entry, the bitmap header and the palette.
-bool read_icon_header(IconStream *icon, IconImage *image);
+// Reads and checks the header, the directory entry, the bitmap header and the palette. With
+// palette_images (-p), a cursor file is read as an icon file, and an image of 1 or 8 bits is
+// taken too, whatever the entry's colour count says.
+bool read_icon_header(IconStream *icon, IconImage *image, bool palette_images = false);
 
-// Reads row j, counted from the top, into colour (W/2 bytes) and, with with_mask, into mask
-// (W/8 bytes).
+// Reads row j, counted from the top, into colour (W x bits / 8 bytes) and, with with_mask, into
+// mask (W/8 bytes).
 bool read_icon_row(IconStream *icon, const IconImage &image, int row, bool with_mask,
                    uint8_t colour[kColourRowBytes], uint8_t mask[kMaskRowBytes]);
 

@@ -438,12 +438,12 @@ ByteSource window_source(const ByteWindow *window) {
 }
 
 bool read_group_image(IconStream *icon, const GroupIcon &listed, IconImage *image,
-                      ImageEntry *entry) {
+                      ImageEntry *entry, bool palette_images) {
   *entry = ImageEntry{};
   entry->width = listed.width;
   entry->height = listed.height;
   if (!listed.found) {
     return false;
   }
-  return read_image_at(icon, 0, image, entry);
+  return read_image_at(icon, 0, image, entry, palette_images);
 }

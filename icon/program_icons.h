@@ -55,6 +55,6 @@ ByteSource window_source(const ByteWindow *window);
 // Reads the image of a group's icon from its window as read_image reads an icon file's
 // directory entry: true for a 16-colour image, *entry saying what it is either way.
 bool read_group_image(IconStream *icon, const GroupIcon &listed, IconImage *image,
-                      ImageEntry *entry);
+                      ImageEntry *entry, bool palette_images = false);
 
 #endif

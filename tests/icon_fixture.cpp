@@ -26,6 +26,25 @@ IconFixture make_icon(int side) {
   return make_icon(side, side);
 }
 
+IconFixture make_palette_icon(int width, int height, int bits) {
+  IconFixture icon = make_icon(width, height);
+  const int colours = 1 << bits;
+  icon.colour_count = colours & 0xFF;
+  icon.palette.clear();
+  for (int i = 0; i < colours; ++i) {
+    icon.palette.push_back(
+        Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 37)});
+  }
+  icon.pixels.clear();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      icon.pixels.push_back(static_cast<uint8_t>((x * 7 + y * 13 + x * y) % colours));
+      icon.mask.push_back(static_cast<uint8_t>((x + 2 * y) % 5 == 0));
+    }
+  }
+  return icon;
+}
+
 void put_u16(std::vector<uint8_t> &bytes, size_t offset, uint16_t value) {
   bytes[offset] = static_cast<uint8_t>(value);
   bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
@@ -103,16 +122,23 @@ std::vector<uint8_t> icon_bytes(const IconFixture &icon) {
 
 namespace {
 
-void append_padded_rows(const IconFixture &icon, std::vector<uint8_t> &bytes) {
+// A pixel of bits (1, 4 or 8) into its place in a row, the leftmost in the highest bits.
+void put_pixel(std::vector<uint8_t> &row, int x, int bits, uint8_t pixel) {
+  const auto per_byte = static_cast<size_t>(8 / bits);
+  const int shift = 8 - bits - bits * static_cast<int>(static_cast<size_t>(x) % per_byte);
+  const auto value = static_cast<unsigned>(pixel & ((1 << bits) - 1));
+  row[static_cast<size_t>(x) / per_byte] |= static_cast<uint8_t>(value << shift);
+}
+
+void append_padded_rows(const IconFixture &icon, int bits, std::vector<uint8_t> &bytes) {
   const int width = icon.image_width();
   const int height = icon.image_height();
-  const auto colour_stride = static_cast<size_t>((width * 4 + 31) / 32) * 4;
+  const auto colour_stride = static_cast<size_t>((width * bits + 31) / 32) * 4;
   const auto mask_stride = static_cast<size_t>((width + 31) / 32) * 4;
   for (int y = height - 1; y >= 0; --y) {
     std::vector<uint8_t> row(colour_stride, 0);
     for (int x = 0; x < width; ++x) {
-      const uint8_t pixel = icon.pixels[static_cast<size_t>(y) * width + x];
-      row[static_cast<size_t>(x / 2)] |= static_cast<uint8_t>(x % 2 == 0 ? pixel << 4 : pixel);
+      put_pixel(row, x, bits, icon.pixels[static_cast<size_t>(y) * width + x]);
     }
     bytes.insert(bytes.end(), row.begin(), row.end());
   }
@@ -151,8 +177,9 @@ std::vector<uint8_t> icon_file_bytes(const std::vector<ImageFixture> &images) {
     put_u16(header, 14, static_cast<uint16_t>(images[i].bits));
     bytes.insert(bytes.end(), header.begin(), header.end());
     append_palette(icon, bytes);
-    if (images[i].bits == 4) {
-      append_padded_rows(icon, bytes);
+    const int bits = images[i].bits;
+    if (bits == 4 || ((bits == 1 || bits == 8) && icon.palette.size() == (size_t{1} << bits))) {
+      append_padded_rows(icon, bits, bytes);
     }
     put_u32(bytes, entry + 8, static_cast<uint32_t>(bytes.size() - position));
   }

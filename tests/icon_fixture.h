@@ -27,12 +27,16 @@ struct IconFixture {
 IconFixture make_icon(int width, int height);
 IconFixture make_icon(int side);
 
+// An image of bits (1 or 8) a pixel with a whole palette of its depth (2 or 256 distinct
+// colours), a pattern over every index it may hold, and a mask.
+IconFixture make_palette_icon(int width, int height, int bits);
+
 // The file's bytes, laid out as a Windows icon of one 4-bit image.
 std::vector<uint8_t> icon_bytes(const IconFixture &icon);
 
 // An icon file of several images, in this order, each 4-bit image of any size with its rows
 // padded to 4 bytes; a side of 256 is a directory byte of 0. bits gives an image another depth
-// in its bitmap header (its rows are then not written).
+// in its bitmap header; its rows are written for 1 and 8 bits with a palette of 2 or 256.
 struct ImageFixture {
   IconFixture icon;
   int bits = 4;

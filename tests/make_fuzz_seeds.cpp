@@ -52,6 +52,32 @@ void write_several_seed(const std::string &path, uint8_t flags) {
   write_file(path, bytes);
 }
 
+// Images of 2 and 256 colours for -p (the eighth flag): alone, beside 16-colour ones, and a
+// cursor of one image whose hot spot is (5, 10).
+void write_palette_seed(const std::string &path, uint8_t flags,
+                        const std::vector<ImageFixture> &images, bool cursor = false) {
+  std::vector<uint8_t> bytes = {flags, 0x33};
+  std::vector<uint8_t> file = icon_file_bytes(images);
+  if (cursor) {
+    put_u16(file, 2, 2);
+    put_u16(file, 6 + 4, 5);
+    put_u16(file, 6 + 6, 10);
+  }
+  bytes.insert(bytes.end(), file.begin(), file.end());
+  write_file(path, bytes);
+}
+
+void write_palette_seeds(const std::string &corpus) {
+  const ImageFixture mono{make_palette_icon(32, 32, 1), 1};
+  const ImageFixture deep{make_palette_icon(32, 32, 8), 8};
+  const ImageFixture small{make_palette_icon(16, 16, 1), 1};
+  write_palette_seed(corpus + "/icon/mono32", 0x80, {mono});
+  write_palette_seed(corpus + "/icon/deep32", 0xA0, {deep});
+  write_palette_seed(corpus + "/icon/cursor", 0x84, {mono}, true);
+  write_palette_seed(corpus + "/icon/palettes", 0xC0,
+                     {{make_icon(32), 4}, deep, small, {make_icon(16), 4}, deep});
+}
+
 // A program of each kind with two groups: one of two 16-colour images, one named; and 20
 // groups that share one group's data, which lists one icon 20 times; and a PE of 200 groups
 // sharing one language directory, the 100 named ones one name.
@@ -81,6 +107,7 @@ int main(int argc, char **argv) {
   write_icon_seed(corpus + "/icon/lowered24x20", 0x09, 0x44, lowered(24, 20));
   write_several_seed(corpus + "/icon/several", 0x40);
   write_several_seed(corpus + "/icon/several_dumped", 0x67);
+  write_palette_seeds(corpus);
   write_program_seeds(corpus);
   write_text(corpus + "/response/switches", "-m4 -b2\n/t0\n");
   write_text(corpus + "/response/crlf", "-m4\r\n\r\n-b2\r\n-d\r\n-c1\x1a-t3");

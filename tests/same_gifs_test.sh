@@ -37,7 +37,8 @@ convert() {
   mv "$root/err" "$folder.err"
 }
 
-for switches in "" "-m3 -t0 -c5 -b3" "-d -m16 -t15 -c2" "-g -w -m2 -c5 -b4" "-a" "-a -d -w -g -t3"; do
+for switches in "" "-m3 -t0 -c5 -b3" "-d -m16 -t15 -c2" "-g -w -m2 -c5 -b4" "-a" "-a -d -w -g -t3" \
+  "-a -p" "-p -g -d -m2 -b3 -c1"; do
   # shellcheck disable=SC2086  # the switches are words of their own
   (cd "$root/icons" && printf '%s\n' $switches *.ico) >"$root/arguments"
   mapfile -t arguments <"$root/arguments"

@@ -57,7 +57,7 @@ TEST(SwitchTable, TheManualDescribesEachSwitchOfTheTableAndNoOther) {
 }
 
 TEST(SwitchTable, GivesTheScannerEachLetterInBothCases) {
-  EXPECT_STREQ(kSwitchLetters, "dDmMbBcCtTgGwWaA");
+  EXPECT_STREQ(kSwitchLetters, "dDmMbBcCtTgGwWaApP");
   EXPECT_EQ(find_switch('M'), find_switch('m'));
   EXPECT_EQ(find_switch('x'), nullptr);
 }

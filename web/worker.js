@@ -13,7 +13,7 @@ const kReadWhole = 64 * 1024 * 1024;
 const kProgressInterval = 50;
 // The names of the files a batch takes: icon files, and programs and libraries, whose icons
 // the converter reads with -a.
-const kIconNames = /\.(ico|exe|dll|icl|cpl)$/i;
+const kIconNames = /\.(ico|cur|exe|dll|icl|cpl)$/i;
 // What korvane_convert answers for an icon whose GIF was written whole.
 const kWritten = 1;
 
@@ -193,7 +193,7 @@ function loader() {
     },
     notes() {
       if (others > 0) {
-        note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico, .exe, .dll, .icl, .cpl or .zip`);
+        note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico, .cur, .exe, .dll, .icl, .cpl or .zip`);
         others = 0;
       }
       return notes;
@@ -234,8 +234,9 @@ function canConvert(batch, icon) {
   return passedAll(icon.gifStart, batch.last);
 }
 
+// An icon or a cursor file, which the browser draws.
 const isIconFile = (bytes) => bytes.length >= 4 && bytes[0] === 0 && bytes[1] === 0 &&
-  bytes[2] === 1 && bytes[3] === 0;
+  (bytes[2] === 1 || bytes[2] === 2) && bytes[3] === 0;
 
 function removeTree(path) {
   const { FS } = korvane;

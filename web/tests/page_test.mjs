@@ -54,7 +54,7 @@ const byteOrder = (a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b));
 const sample = (name) => readFileSync(join(source, 'examples', name));
 const kExamples = ['rings64.ico', 'smiley16.ico', 'tiles32.ico'];
 // The switches the page's form stands for when it opens.
-const kPageStart = ['-m1', '-b0', '-a'];
+const kPageStart = ['-m1', '-b0', '-a', '-p'];
 
 // One icon file holding the images of one-image icons, in their order.
 function joinedIcon(...icons) {
@@ -291,6 +291,9 @@ test('under each setting the page writes what the Linux program writes, to the b
   const settings = [
     { form: {}, switches: ['-m1', '-b0'] },
     { form: { a: true }, switches: ['-m1', '-b0', '-a'] },
+    { form: { a: true, p: true }, switches: ['-m1', '-b0', '-a', '-p'] },
+    { form: { m: '2', b: '3', c: '1', g: true, d: true, p: true },
+      switches: ['-m2', '-b3', '-c1', '-d', '-g', '-p'] },
     { form: { m: '2', t: '3', a: true, d: true, w: true }, switches: ['-m2', '-b0', '-t3', '-d', '-w', '-a'] },
     { form: { m: '3', b: '3', c: '5', t: '0' }, switches: ['-m3', '-b3', '-c5', '-t0'] },
     { form: { m: '2', b: '4', c: '5', t: '3', g: true, w: true },
@@ -300,7 +303,7 @@ test('under each setting the page writes what the Linux program writes, to the b
     { form: { m: '16', c: '2', t: '15', d: true }, switches: ['-m16', '-b0', '-c2', '-t15', '-d'] },
   ];
   assert.equal(await page.$eval('#command', (code) => code.textContent),
-    ['korvane', ...kPageStart, 'ICON\u2026'].join(' '), 'every 16-colour image when the page opens');
+    ['korvane', ...kPageStart, 'ICON\u2026'].join(' '), 'every image a GIF holds exactly when the page opens');
   await pickFiles(page, icons);
   await screenshot(page, 'batch');
   const opened = nativeRun(icons, kPageStart);
@@ -406,7 +409,7 @@ test('a picked folder keeps its paths, in the report and in the zip', async () =
   await pick(page, '#folder', [join(dir, 'collection')]);
   const icons = Object.fromEntries(Object.entries(files).filter(([path]) => path.endsWith('.ico')));
   await assertSameAsNative(page, nativeRun(icons, kPageStart), 'a folder');
-  assert.deepEqual(await notes(page), ['1 file left out: not named .ico, .exe, .dll, .icl, .cpl or .zip']);
+  assert.deepEqual(await notes(page), ['1 file left out: not named .ico, .cur, .exe, .dll, .icl, .cpl or .zip']);
   await page.close();
 });
 
@@ -644,7 +647,7 @@ test('a setting changed while a pick is still being read converts the new pick, 
   await settled(page);
   assert.equal(await page.evaluate(() => window.oldShown), 0, 'the old pick shown again');
   assert.equal((await items(page)).length, 3000);
-  assert.equal(await page.$eval('#command', (code) => code.textContent), 'korvane -m2 -b0 -a ICON\u2026');
+  assert.equal(await page.$eval('#command', (code) => code.textContent), 'korvane -m2 -b0 -a -p ICON\u2026');
   await page.close();
 });
 
