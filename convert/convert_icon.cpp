@@ -401,9 +401,9 @@ Outcome convert_program(const Settings &given, const IconFile &file, const char 
                             &done[place].first, said);
   }
   if (!any) {
-    return refuse_file(
-        settings, said,
-        program_reason(program.kind == ProgramKind::kProgram, icons, settings.palette_images));
+    return refuse_file(settings, said,
+                       program_reason(program.kind == ProgramKind::kProgram, icons,
+                                      settings.palette_images, program.cursor_groups));
   }
   return outcome;
 }

@@ -177,13 +177,17 @@ std::string group_ending(const std::string &group, const std::string &image_endi
   return ending;
 }
 
-std::string program_reason(bool readable, size_t icons, bool palette_images) {
+std::string program_reason(bool readable, size_t icons, bool palette_images, size_t cursors) {
   if (!readable) {
     return "a program whose resources could not be read";
   }
+  const std::string unread = palette_images && cursors > 0
+                                 ? "; its " + std::to_string(cursors) +
+                                       (cursors == 1 ? " cursor is" : " cursors are") + " not read"
+                                 : "";
   if (icons == 0) {
-    return "a program without icons";
+    return "a program without icons" + unread;
   }
   return "a program with " + std::to_string(icons) + (icons == 1 ? " icon" : " icons") +
-         (palette_images ? ", none of 2, 16 or 256 colours" : ", none of 16 colours");
+         (palette_images ? ", none of 2, 16 or 256 colours" : ", none of 16 colours") + unread;
 }

@@ -61,8 +61,9 @@ std::string not_an_icon_reason(const uint8_t *start, size_t got, bool palette_im
 
 // Why a program or library is refused: its resources could not be read (readable false), it has
 // no icons, or none of its icons (count, as its groups list them) is of 16 colours (with -p, of
-// 2, 16 or 256).
-std::string program_reason(bool readable, size_t icons, bool palette_images = false);
+// 2, 16 or 256, and its cursors, which are not read, are said).
+std::string program_reason(bool readable, size_t icons, bool palette_images = false,
+                           size_t cursors = 0);
 
 // Why an image whose rows the file does not hold whole is refused.
 std::string rows_reason(const IconImage &image, size_t got);

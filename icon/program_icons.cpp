@@ -38,6 +38,7 @@ namespace {
 
 constexpr uint16_t kIconType = 3;
 constexpr uint16_t kGroupType = 14;
+constexpr uint16_t kCursorGroupType = 12;  // counted, not read
 constexpr uint32_t kHighBit = 0x80000000U;
 constexpr uint16_t kNeNumbered = 0x8000U;
 constexpr int kMaxNeShift = 15;
@@ -63,6 +64,7 @@ struct Resources {
   bool readable = false;
   std::vector<Resource> icons;
   std::vector<Resource> groups;
+  size_t cursor_groups = 0;
   // The string names, characters outside [A-Za-z0-9_-] as '_', each read once however many
   // resources name the place where it is stored.
   std::vector<std::string> names;
@@ -103,6 +105,37 @@ std::string ne_name(const ByteSource &bytes, uint64_t position) {
   return name;
 }
 
+// The count entries of one type's block, from *at, which ends past them; false when the file
+// ends first. Only icons and groups are kept, and cursor groups counted.
+bool read_ne_type(const ByteSource &bytes, uint64_t table, unsigned shift, uint16_t kind,
+                  unsigned count, uint64_t *at, Resources *found) {
+  std::vector<Resource> *into = kind == (kNeNumbered | kIconType)    ? &found->icons
+                                : kind == (kNeNumbered | kGroupType) ? &found->groups
+                                                                     : nullptr;
+  uint8_t entry[12];
+  for (unsigned i = 0; i < count; ++i, *at += sizeof entry) {
+    if (!read_exactly(bytes, *at, entry, sizeof entry)) {
+      return false;
+    }
+    if (into == nullptr) {
+      found->cursor_groups += kind == (kNeNumbered | kCursorGroupType) ? 1 : 0;
+      continue;
+    }
+    Resource resource;
+    const uint16_t id = u16_at(entry + 6);
+    resource.named = (id & kNeNumbered) == 0;
+    resource.number = id & ~kNeNumbered;
+    if (resource.named) {
+      resource.name = intern_name(found, table + id, [&] { return ne_name(bytes, table + id); });
+    }
+    resource.found = true;
+    resource.position = uint64_t{u16_at(entry)} << shift;
+    resource.size = static_cast<uint32_t>(uint64_t{u16_at(entry + 2)} << shift);
+    into->push_back(resource);
+  }
+  return true;
+}
+
 void read_ne_resources(const ByteSource &bytes, uint64_t header, Resources *found) {
   uint8_t offsets[4];
   if (!read_exactly(bytes, header + 0x24, offsets, sizeof offsets)) {
@@ -125,28 +158,8 @@ void read_ne_resources(const ByteSource &bytes, uint64_t header, Resources *foun
     const uint16_t kind = u16_at(type);
     const unsigned count = u16_at(type + 2);
     at += sizeof type;
-    std::vector<Resource> *into = kind == (kNeNumbered | kIconType)    ? &found->icons
-                                  : kind == (kNeNumbered | kGroupType) ? &found->groups
-                                                                       : nullptr;
-    uint8_t entry[12];
-    for (unsigned i = 0; i < count; ++i, at += sizeof entry) {
-      if (!read_exactly(bytes, at, entry, sizeof entry)) {
-        return;
-      }
-      if (into == nullptr) {
-        continue;
-      }
-      Resource resource;
-      const uint16_t id = u16_at(entry + 6);
-      resource.named = (id & kNeNumbered) == 0;
-      resource.number = id & ~kNeNumbered;
-      if (resource.named) {
-        resource.name = intern_name(found, table + id, [&] { return ne_name(bytes, table + id); });
-      }
-      resource.found = true;
-      resource.position = uint64_t{u16_at(entry)} << shift;
-      resource.size = static_cast<uint32_t>(uint64_t{u16_at(entry + 2)} << shift);
-      into->push_back(resource);
+    if (!read_ne_type(bytes, table, shift, kind, count, &at, found)) {
+      return;
     }
   }
 }
@@ -258,6 +271,28 @@ void pe_type(const PeImage &image, uint64_t base, uint32_t directory, std::vecto
   }
 }
 
+// The icons and groups of the root's first entry of each type, and the count of its cursor
+// groups; a type listed again is not read again.
+void read_pe_types(const PeImage &image, uint64_t base, Resources *found) {
+  bool icons_read = false;
+  bool groups_read = false;
+  bool cursors_counted = false;
+  for (const auto &[type, offset] : pe_entries(image, base)) {
+    if ((offset & kHighBit) != 0 && type == kCursorGroupType && !cursors_counted) {
+      found->cursor_groups = pe_entries(image, base + (offset & ~kHighBit)).size();
+      cursors_counted = true;
+    }
+    if ((offset & kHighBit) == 0 || (type != kIconType && type != kGroupType)) {
+      continue;
+    }
+    bool &read = type == kIconType ? icons_read : groups_read;
+    if (!read) {
+      pe_type(image, base, offset, type == kIconType ? &found->icons : &found->groups, found);
+      read = true;
+    }
+  }
+}
+
 void read_pe_resources(const ByteSource &bytes, uint64_t header, Resources *found) {
   uint8_t coff[24];
   uint8_t optional[112 + 24];
@@ -297,18 +332,7 @@ void read_pe_resources(const ByteSource &bytes, uint64_t header, Resources *foun
     found->readable = false;
     return;
   }
-  bool icons_read = false;
-  bool groups_read = false;
-  for (const auto &[type, offset] : pe_entries(image, base)) {
-    if ((offset & kHighBit) == 0 || (type != kIconType && type != kGroupType)) {
-      continue;
-    }
-    bool &read = type == kIconType ? icons_read : groups_read;
-    if (!read) {
-      pe_type(image, base, offset, type == kIconType ? &found->icons : &found->groups, found);
-      read = true;
-    }
-  }
+  read_pe_types(image, base, found);
 }
 
 // The icon of a number, the first the table stores with it.
@@ -412,6 +436,7 @@ ProgramIcons read_program_icons(const ByteSource &bytes) {
     return program;
   }
   program.kind = found.readable ? ProgramKind::kProgram : ProgramKind::kUnreadable;
+  program.cursor_groups = found.cursor_groups;
   std::vector<const Resource *> by_number;
   for (const Resource &icon : found.icons) {
     if (!icon.named) {

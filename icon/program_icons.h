@@ -37,6 +37,7 @@ enum class ProgramKind {
 struct ProgramIcons {
   ProgramKind kind = ProgramKind::kNone;
   std::vector<IconGroup> groups;
+  size_t cursor_groups = 0;  // the cursors it holds, which are not read
 };
 
 // Reads the icon groups of an executable. Every count and place comes from the file and is

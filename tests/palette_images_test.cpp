@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/icon_fixture.h"
+#include "tests/program_fixture.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -282,6 +283,70 @@ TEST(PaletteImages, ConvertAnIconOfOneSuchImageWithoutA) {
   EXPECT_EQ(run_arguments({"korvane", "-p", dir.file("x.ico")}).out,
             dir.file("x.ico") + " => [ICO read error - perhaps not \"common\" ICO format?]\n");
   EXPECT_FALSE(file_exists(dir.file("x.GIF")));
+}
+
+// While -p is on, a refusal names only what is left; a program's cursors and an animated
+// cursor say they are not read.
+TEST(PaletteImages, SayWhatIsLeftWhenNothingConverts) {
+  std::vector<uint8_t> compressed = icon_file_bytes({{make_palette_icon(32, 32, 8), 8}});
+  put_u32(compressed, 22 + 16, 1);
+  ProgramFixture cursors;
+  cursors.cursor_groups = {{1, "", {0, 0, 2, 0, 0, 0}}, {2, "", {0, 0, 2, 0, 0, 0}}};
+  ProgramFixture deep;
+  deep.icons = {{1, "", image_resource({make_icon(32), 24})}};
+  deep.groups = {{1, "", group_resource({{{make_icon(32), 24}, 1}})}};
+  deep.cursor_groups = {{1, "", {0, 0, 2, 0, 0, 0}}};
+  const std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'C', 'O', 'N'};
+  const struct {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    std::string with_p;
+    std::string without;
+  } cases[] = {
+      {"true colour", icon_file_bytes({{make_icon(32), 24}}), "1 image: 32x32 true colour",
+       "1 image: 32x32 true colour"},
+      {"256 colours, compressed", compressed, "1 image: 32x32 256 colours of another kind",
+       "1 image: 32x32 256 colours"},
+      {"a program of cursors only", ne_bytes(cursors),
+       "a program without icons; its 2 cursors are not read", "a program without icons"},
+      {"a program of a true-colour icon and a cursor", pe_bytes(deep),
+       "a program with 1 icon, none of 2, 16 or 256 colours; its 1 cursor is not read",
+       "a program with 1 icon, none of 16 colours"},
+      {"an animated cursor", ani, "an animated cursor, which is not read",
+       "not a Windows icon file"},
+      {"neither", {'h', 'i'}, "not a Windows icon or cursor file", "not a Windows icon file"},
+  };
+  const std::string error = " => [ICO read error - perhaps not \"common\" ICO format?] (";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("x.ico"), c.bytes);
+    EXPECT_EQ(run_arguments({"korvane", "-a", "-p", dir.file("x.ico")}).out,
+              dir.file("x.ico") + error + c.with_p + ")\n");
+    EXPECT_EQ(run_arguments({"korvane", "-a", dir.file("x.ico")}).out,
+              dir.file("x.ico") + error + c.without + ")\n");
+  }
+}
+
+// A 16-colour image gives the same bytes with -p as without, in every kind of run.
+TEST(PaletteImages, LeaveSixteenColourImagesAsTheyAre) {
+  IconFixture icon = make_icon(32);
+  for (size_t i = 0; i < icon.pixels.size(); ++i) {
+    icon.mask.push_back(static_cast<uint8_t>(i % 3 == 0));
+  }
+  TempDir dir;
+  write_file(dir.file("x.ico"), icon_bytes(icon));
+  for (const std::vector<std::string> &switches :
+       {std::vector<std::string>{}, {"-a"}, {"-g", "-d"}, {"-a", "-t3", "-m2"}}) {
+    std::vector<std::string> args = {"korvane"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    args.push_back(dir.file("x.ico"));
+    const std::string out = run_arguments(args).out;
+    const std::vector<uint8_t> gif = read_file(dir.file("x.GIF"));
+    args.insert(args.begin() + 1, "-p");
+    EXPECT_EQ(run_arguments(args).out, out);
+    EXPECT_EQ(read_file(dir.file("x.GIF")), gif);
+  }
 }
 
 }  // namespace

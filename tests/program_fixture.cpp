@@ -191,8 +191,12 @@ std::vector<uint8_t> group_resource(const std::vector<std::pair<ImageFixture, ui
 }
 
 std::vector<uint8_t> ne_bytes(const ProgramFixture &program) {
-  const std::vector<NeType> types = {{0x8003, &program.icons}, {0x800E, &program.groups}};
-  std::vector<size_t> positions(program.icons.size() + program.groups.size(), 0);
+  std::vector<NeType> types = {{0x8003, &program.icons}, {0x800E, &program.groups}};
+  if (!program.cursor_groups.empty()) {
+    types.push_back({0x800C, &program.cursor_groups});
+  }
+  std::vector<size_t> positions(
+      program.icons.size() + program.groups.size() + program.cursor_groups.size(), 0);
   const std::vector<uint8_t> sized = ne_table(types, program.ne_shift, positions);
   const size_t unit = size_t{1} << program.ne_shift;
   size_t at = (program_field::kNeTable + sized.size() + unit - 1) / unit * unit;
@@ -224,7 +228,11 @@ std::vector<uint8_t> ne_bytes(const ProgramFixture &program) {
 }
 
 std::vector<uint8_t> pe_bytes(const ProgramFixture &program) {
-  return pe_around(pe_section({{3, &program.icons}, {14, &program.groups}}), program.pe32);
+  std::vector<PeType> types = {{3, &program.icons}, {14, &program.groups}};
+  if (!program.cursor_groups.empty()) {
+    types.push_back({12, &program.cursor_groups});
+  }
+  return pe_around(pe_section(types), program.pe32);
 }
 
 std::vector<uint8_t> pe_shared_names_bytes(const ImageFixture &image, uint16_t named,

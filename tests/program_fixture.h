@@ -21,7 +21,8 @@ struct ResourceFixture {
 struct ProgramFixture {
   std::vector<ResourceFixture> icons;
   std::vector<ResourceFixture> groups;
-  int ne_shift = 4;   // the NE table's alignment shift
+  std::vector<ResourceFixture> cursor_groups;  // their bytes are not read
+  int ne_shift = 4;                            // the NE table's alignment shift
   bool pe32 = false;  // a 32-bit PE (PE32) rather than a 64-bit one (PE32+)
 };
 

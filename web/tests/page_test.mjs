@@ -253,6 +253,7 @@ async function setControls(page, values) {
     form.g.checked = Boolean(wanted.g);
     form.w.checked = Boolean(wanted.w);
     form.a.checked = Boolean(wanted.a);
+    form.p.checked = Boolean(wanted.p);
   }, values);
 }
 
@@ -585,7 +586,7 @@ test('an icon file too large to read whole is read as the program reads it, only
   const page = await openPage();
   await pick(page, '#files', [join(dir, 'huge.ico'), join(dir, 'padded.ico')]);
   assert.deepEqual((await items(page)).map((item) => item.text), [
-    'huge.ico => [ICO read error - perhaps not "common" ICO format?] (not a Windows icon file)\n',
+    'huge.ico => [ICO read error - perhaps not "common" ICO format?] (not a Windows icon or cursor file)\n',
     'padded.ico => padded.GIF\n']);
   const gif = await download(clickOn(page, '#list a[download]', 0));
   assert.ok(gif.bytes.equals(nativeRun({ 'padded.ico': sample('rings64.ico') }, kPageStart).gifs['padded.GIF']));
@@ -896,13 +897,13 @@ test('at a phone\'s width it fits, and the keyboard reaches every control', asyn
     reached.push(await page.evaluate(() => document.activeElement.id ||
       document.activeElement.getAttribute('download')));
   }
-  for (const id of ['files', 'folder-button', 'm', 'b', 'c', 't', 'd', 'g', 'w', 'a', 'show-all', 'zip',
+  for (const id of ['files', 'folder-button', 'm', 'b', 'c', 't', 'd', 'g', 'w', 'a', 'p', 'show-all', 'zip',
     'report', 'smile.GIF']) {
     assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
   }
   const labels = await page.$$eval('label[for]', (all) => all.map((label) => label.htmlFor));
-  assert.deepEqual(labels.sort(), ['a', 'b', 'c', 'd', 'files', 'folder', 'g', 'm', 'show-all', 'show-errors',
-    'show-gifs', 't', 'w']);
+  assert.deepEqual(labels.sort(), ['a', 'b', 'c', 'd', 'files', 'folder', 'g', 'm', 'p', 'show-all',
+    'show-errors', 'show-gifs', 't', 'w']);
   await page.close();
 });
 
