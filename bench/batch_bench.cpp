@@ -65,6 +65,23 @@ Batch make_batch(const std::string &folder, const std::string &prefix, int count
   return batch;
 }
 
+// Icons of one image of 256 colours each, of these sides in turn, converted with -p: as many
+// pixels as make_batch's of the same count and sides.
+Batch make_deep_batch(const std::string &folder, int count, const std::vector<int> &sides) {
+  std::filesystem::create_directories(folder);
+  Batch batch;
+  batch.switches = {"-p"};
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/d%05d.ico", folder.c_str(), i);
+    const int side = sides[static_cast<size_t>(i) % sides.size()];
+    write_file(name, icon_file_bytes({{make_palette_icon(side, side, 8), 8}}));
+    batch.icons.push_back(name);
+    batch.gifs.push_back(gif_name(name));
+  }
+  return batch;
+}
+
 // Icons of two images each, 32 and 16 pixels, converted with -a; and the same images as icons
 // of one image each, converted without it: the same GIFs, one per image.
 Batch make_two_image_batch(const std::string &folder, int count) {
@@ -410,6 +427,20 @@ void print_times(const std::string &program, const std::string &root, int runs) 
   compare(
       "the same, -g", runs, [&] { return run_converter(program, transparent); }, "without -g",
       [&] { return run_converter(program, mixed); });
+
+  // -p on 16-colour icons, which it leaves as they are; and 256-colour icons, a byte a pixel,
+  // beside 16-colour ones of the same sizes.
+  Batch palettes = mixed;
+  palettes.switches = {"-p"};
+  run_converter(program, palettes);
+  compare(
+      "the same, -p", runs, [&] { return run_converter(program, palettes); }, "without -p",
+      [&] { return run_converter(program, mixed); });
+  Batch deep = make_deep_batch(root + "/deep", 2000, {16, 32, 64});
+  run_converter(program, deep);
+  compare(
+      "2,000 256-colour, -p", runs, [&] { return run_converter(program, deep); },
+      "2,000 of 16 colours", [&] { return run_converter(program, mixed); });
 
   Batch big = make_batch(root + "/big", "b", 200, {64});
   big.switches = {"-m16"};

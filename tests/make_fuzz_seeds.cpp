@@ -79,8 +79,8 @@ void write_palette_seeds(const std::string &corpus) {
 }
 
 // A program of each kind with two groups: one of two 16-colour images, one named; and 20
-// groups that share one group's data, which lists one icon 20 times; and a PE of 200 groups
-// sharing one language directory, the 100 named ones one name.
+// groups that share one group's data, which lists one icon 20 times; and a PE of 40 groups
+// sharing one language directory, the 20 named ones one name.
 void write_program_seeds(const std::string &corpus) {
   const ImageFixture i32{make_icon(32), 4};
   const ImageFixture i9{make_icon(9, 3), 4};
@@ -92,7 +92,7 @@ void write_program_seeds(const std::string &corpus) {
   write_file(corpus + "/program/pe", pe_bytes(program));
   write_file(corpus + "/program/shared", ne_shared_groups_bytes(i32, 20, 20));
   write_file(corpus + "/program/names",
-             pe_shared_names_bytes(i32, 100, 100, "A_NAME_THAT_EVERY_NAMED_GROUP_SHARES"));
+             pe_shared_names_bytes(i32, 20, 20, "A_NAME_THAT_EVERY_NAMED_GROUP_SHARES"));
 }
 
 }  // namespace

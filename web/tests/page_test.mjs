@@ -97,7 +97,7 @@ function suiteIcons() {
   // page takes.
   const programs = join(source, 'fuzz/corpus/program');
   // shared: 20 groups sharing one group's data, each later entry a line that says what it
-  // repeats; names: 200 groups sharing one language directory, 100 of them one name.
+  // repeats; names: 40 groups sharing one language directory, 20 of them one name.
   for (const [seed, names] of [['ne', ['lib.icl', 'ne.EXE']], ['pe', ['pe.dll', 'panel.cpl']],
     ['shared', ['shared.exe']], ['names', ['names.dll']]]) {
     for (const name of names) icons[name] = readFileSync(join(programs, seed));
