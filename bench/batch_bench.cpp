@@ -374,6 +374,39 @@ void print_library_times(const std::string &program, const std::string &root, in
   }
 }
 
+// Transparent GIFs beside the same icons' GIF87a files; -p on 16-colour icons, which it leaves
+// as they are, and 256-colour icons (a byte a pixel) beside 16-colour ones of the same sizes;
+// icons magnified 16 times beside giflib's encoding of the same rasters.
+void print_switch_and_big_times(const std::string &program, const std::string &root, int runs,
+                                const Batch &mixed) {
+  Batch transparent = mixed;
+  transparent.switches = {"-g"};
+  run_converter(program, transparent);
+  compare(
+      "the same, -g", runs, [&] { return run_converter(program, transparent); }, "without -g",
+      [&] { return run_converter(program, mixed); });
+
+  Batch palettes = mixed;
+  palettes.switches = {"-p"};
+  run_converter(program, palettes);
+  compare(
+      "the same, -p", runs, [&] { return run_converter(program, palettes); }, "without -p",
+      [&] { return run_converter(program, mixed); });
+  Batch deep = make_deep_batch(root + "/deep", 2000, {16, 32, 64});
+  run_converter(program, deep);
+  compare(
+      "2,000 256-colour, -p", runs, [&] { return run_converter(program, deep); },
+      "2,000 of 16 colours", [&] { return run_converter(program, mixed); });
+
+  Batch big = make_batch(root + "/big", "b", 200, {64});
+  big.switches = {"-m16"};
+  run_converter(program, big);
+  const std::vector<DecodedGif> big_rasters = decoded(big);
+  compare(
+      "200 64x64 icons, -m16", runs, [&] { return run_converter(program, big); }, "giflib encoding",
+      [&] { return run_gif_floor(big, big_rasters); });
+}
+
 // The times of the batches beside their floors.
 void print_times(const std::string &program, const std::string &root, int runs) {
   std::printf(
@@ -420,35 +453,7 @@ void print_times(const std::string &program, const std::string &root, int runs) 
 
   print_library_times(program, root, runs);
 
-  // Transparent GIFs beside the same icons' GIF87a files.
-  Batch transparent = mixed;
-  transparent.switches = {"-g"};
-  run_converter(program, transparent);
-  compare(
-      "the same, -g", runs, [&] { return run_converter(program, transparent); }, "without -g",
-      [&] { return run_converter(program, mixed); });
-
-  // -p on 16-colour icons, which it leaves as they are; and 256-colour icons, a byte a pixel,
-  // beside 16-colour ones of the same sizes.
-  Batch palettes = mixed;
-  palettes.switches = {"-p"};
-  run_converter(program, palettes);
-  compare(
-      "the same, -p", runs, [&] { return run_converter(program, palettes); }, "without -p",
-      [&] { return run_converter(program, mixed); });
-  Batch deep = make_deep_batch(root + "/deep", 2000, {16, 32, 64});
-  run_converter(program, deep);
-  compare(
-      "2,000 256-colour, -p", runs, [&] { return run_converter(program, deep); },
-      "2,000 of 16 colours", [&] { return run_converter(program, mixed); });
-
-  Batch big = make_batch(root + "/big", "b", 200, {64});
-  big.switches = {"-m16"};
-  run_converter(program, big);
-  const std::vector<DecodedGif> big_rasters = decoded(big);
-  compare(
-      "200 64x64 icons, -m16", runs, [&] { return run_converter(program, big); }, "giflib encoding",
-      [&] { return run_gif_floor(big, big_rasters); });
+  print_switch_and_big_times(program, root, runs, mixed);
 }
 
 // An unknown switch first: the same argument list, which the kernel hands over, but no file

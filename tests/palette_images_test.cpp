@@ -349,4 +349,65 @@ TEST(PaletteImages, LeaveSixteenColourImagesAsTheyAre) {
   }
 }
 
+// Headers that lie and sizes at the ends of the range: each an exact GIF of the image's own
+// bytes, or a refusal with its reason and nothing left.
+TEST(PaletteImages, TakeLyingHeadersAndEndSizesExactlyOrRefuseThem) {
+  const IconFixture deep = make_palette_icon(32, 32, 8);
+  const std::vector<uint8_t> whole = icon_file_bytes({{deep, 8}});
+  const auto used = [&](uint32_t count) {
+    std::vector<uint8_t> bytes = whole;
+    put_u32(bytes, 22 + 32, count);
+    return bytes;
+  };
+  std::vector<uint8_t> cut = whole;
+  cut.resize(cut.size() - 100);
+  const IconFixture dot = make_palette_icon(1, 1, 1);
+  const IconFixture huge = make_palette_icon(1024, 1024, 1);
+  const struct {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    const IconFixture *icon;  // nullptr: refused, with reason
+    std::string reason;
+  } cases[] = {
+      {"a palette of 2^31", used(0x80000000U), &deep, ""},
+      {"a palette of 300", used(300), &deep, ""},
+      {"a palette of 257", used(257), &deep, ""},
+      {"a palette of 0: 256", used(0), &deep, ""},
+      {"a palette of 100 before 256 entries and the rows", used(100), &deep, ""},
+      {"rows that end early", cut, nullptr, "the 32x32 image's rows end early: 1052 of 1152 bytes"},
+      {"1x1 of 2 colours", icon_file_bytes({{dot, 1}}), &dot, ""},
+      {"1024x1024 of 2 colours", icon_file_bytes({{huge, 1}}), &huge, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("x.ico"), c.bytes);
+    const std::string out = run_arguments({"korvane", "-a", "-p", dir.file("x.ico")}).out;
+    if (c.icon == nullptr) {
+      EXPECT_EQ(out, dir.file("x.ico") +
+                         " => [ICO read error - perhaps not \"common\" ICO format?] (" + c.reason +
+                         ")\n");
+      EXPECT_FALSE(file_exists(dir.file("x.GIF")));
+      continue;
+    }
+    const DecodedGif gif = decode_gif(dir.file("x.GIF"));
+    EXPECT_EQ(gif.pixels, c.icon->pixels);
+    ASSERT_EQ(gif.palette.size(), c.icon->palette.size());
+    EXPECT_EQ(gif.palette.back().blue, c.icon->palette.back().blue);
+  }
+}
+
+// A hot spot outside the image is what the file says, as it is.
+TEST(PaletteImages, DumpAHotSpotOutsideTheImageAsItIs) {
+  std::vector<uint8_t> bytes = icon_file_bytes({{make_palette_icon(16, 16, 1), 1}});
+  put_u16(bytes, 2, 2);
+  put_u16(bytes, 6 + 4, 500);
+  put_u16(bytes, 6 + 6, 65535);
+  TempDir dir;
+  write_file(dir.file("x.cur"), bytes);
+  const std::string out = run_arguments({"korvane", "-a", "-p", "-d", dir.file("x.cur")}).out;
+  EXPECT_NE(out.find(":\n [hot spot] x=500 y=65535\n [0] r="), std::string::npos) << out;
+  EXPECT_TRUE(decode_gif(dir.file("x.GIF")).ok);
+}
+
 }  // namespace

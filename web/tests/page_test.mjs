@@ -334,22 +334,26 @@ test('under each setting the page writes what the Linux program writes, to the b
 });
 
 // An icon of the usual layout, its image right after the directory: each pixel's palette
-// colour, and whether its mask makes it transparent, top row first.
+// colour, and whether its mask makes it transparent, top row first. Its image is of 1, 4 or 8
+// bits a pixel, with a whole palette of its depth.
 function iconPixels(bytes) {
   const width = bytes[6];
   const height = bytes[7];
+  const bits = bytes.readUInt16LE(22 + 14);
   const palette = 22 + 40;
-  const colours = palette + 64;
+  const colours = palette + 4 * (1 << bits);
+  const colourRow = Math.ceil((width * bits) / 32) * 4;
   const maskRow = Math.ceil(width / 32) * 4;
   const pixels = [];
   for (let y = 0; y < height; ++y) {
     const row = height - 1 - y;
     for (let x = 0; x < width; ++x) {
-      const byte = bytes[colours + row * (width / 2) + (x >> 1)];
-      const index = x % 2 === 0 ? byte >> 4 : byte & 15;
-      const bits = bytes[colours + height * (width / 2) + row * maskRow + (x >> 3)];
+      const bit = x * bits;
+      const byte = bytes[colours + row * colourRow + (bit >> 3)];
+      const index = (byte >> (8 - bits - (bit % 8))) & ((1 << bits) - 1);
+      const mask = bytes[colours + height * colourRow + row * maskRow + (x >> 3)];
       const entry = palette + 4 * index;
-      pixels.push({ rgb: [bytes[entry + 2], bytes[entry + 1], bytes[entry]], masked: (bits & (0x80 >> (x % 8))) !== 0 });
+      pixels.push({ rgb: [bytes[entry + 2], bytes[entry + 1], bytes[entry]], masked: (mask & (0x80 >> (x % 8))) !== 0 });
     }
   }
   return { width, height, pixels };
@@ -357,38 +361,48 @@ function iconPixels(bytes) {
 
 test('a transparent GIF, drawn by the browser, is clear where the mask is and exact elsewhere', async () => {
   const page = await openPage();
-  const files = Object.fromEntries(kExamples.map((name) => [name, sample(name)]));
-  await pickFiles(page, files);
-  await setControls(page, { g: true });
-  await page.$eval('#switches', (element) => element.dispatchEvent(new Event('change')));
-  await settled(page);
-  // A link has its address once it comes into view or is reached, as a person reaches it.
-  const drawn = await page.$$eval('#list a[download]', (links) => Promise.all(links.map(async (link) => {
-    link.focus();
-    const image = new Image();
-    image.src = link.href;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.naturalWidth;
-    canvas.height = image.naturalHeight;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return { name: link.download, rgba: [...context.getImageData(0, 0, canvas.width, canvas.height).data] };
-  })));
-  assert.deepEqual(drawn.map(({ name }) => name), ['rings64.GIF', 'smiley16.GIF', 'tiles32.GIF']);
+  const pictures = join(source, 'docs/pictures');
+  const batches = [
+    { files: Object.fromEntries(kExamples.map((name) => [name, sample(name)])), form: { g: true },
+      gifs: ['rings64.GIF', 'smiley16.GIF', 'tiles32.GIF'] },
+    // Icons of 2 and 256 colours (-p), each drawn in its own palette.
+    { files: { 'arrow.ico': readFileSync(join(pictures, 'arrow.ico')),
+      'sunset.ico': readFileSync(join(pictures, 'sunset.ico')) },
+    form: { g: true, p: true }, gifs: ['arrow.GIF', 'sunset.GIF'] },
+  ];
   let masked = 0;
-  for (const { name, rgba } of drawn) {
-    const icon = iconPixels(sample(name.replace(/\.GIF$/, '.ico')));
-    assert.equal(rgba.length, icon.width * icon.height * 4, name);
-    icon.pixels.forEach(({ rgb, masked: clear }, i) => {
-      const [r, g, b, a] = rgba.slice(4 * i, 4 * i + 4);
-      if (clear) {
-        ++masked;
-        assert.equal(a, 0, `${name}: pixel ${i} is transparent`);
-      } else {
-        assert.deepEqual([r, g, b, a], [...rgb, 255], `${name}: pixel ${i} keeps its colour`);
-      }
-    });
+  for (const { files, form, gifs } of batches) {
+    await pickFiles(page, files);
+    await setControls(page, form);
+    await page.$eval('#switches', (element) => element.dispatchEvent(new Event('change')));
+    await settled(page);
+    // A link has its address once it comes into view or is reached, as a person reaches it.
+    const drawn = await page.$$eval('#list a[download]', (links) => Promise.all(links.map(async (link) => {
+      link.focus();
+      const image = new Image();
+      image.src = link.href;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return { name: link.download, rgba: [...context.getImageData(0, 0, canvas.width, canvas.height).data] };
+    })));
+    assert.deepEqual(drawn.map(({ name }) => name), gifs);
+    for (const { name, rgba } of drawn) {
+      const icon = iconPixels(files[name.replace(/\.GIF$/, '.ico')]);
+      assert.equal(rgba.length, icon.width * icon.height * 4, name);
+      icon.pixels.forEach(({ rgb, masked: clear }, i) => {
+        const [r, g, b, a] = rgba.slice(4 * i, 4 * i + 4);
+        if (clear) {
+          ++masked;
+          assert.equal(a, 0, `${name}: pixel ${i} is transparent`);
+        } else {
+          assert.deepEqual([r, g, b, a], [...rgb, 255], `${name}: pixel ${i} keeps its colour`);
+        }
+      });
+    }
   }
   assert.ok(masked > 0, 'the icons have transparent pixels');
   await screenshot(page, 'transparent');
