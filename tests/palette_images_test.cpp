@@ -410,4 +410,35 @@ TEST(PaletteImages, DumpAHotSpotOutsideTheImageAsItIs) {
   EXPECT_TRUE(decode_gif(dir.file("x.GIF")).ok);
 }
 
+// A name another icon's GIF of the run has: the image adds its place, once, then GIF error 1;
+// the 16-colour image's name is not changed by it.
+TEST(PaletteImages, TakeTheirPlaceWhereTheRunHasTheirName) {
+  const IconFixture deep = make_palette_icon(32, 32, 8);
+  TempDir dir;
+  write_file(dir.file("x-32-256c.ico"), icon_bytes(make_icon(16)));
+  write_file(dir.file("x-32-256c-2.ico"), icon_bytes(make_icon(16)));
+  write_file(dir.file("x.ico"), icon_file_bytes({{make_icon(16), 4}, {deep, 8}}));
+  const std::string x = dir.file("x.ico");
+  EXPECT_EQ(run_arguments({"korvane", "-a", "-p", "-w", dir.file("x-32-256c.ico"), x}).out,
+            dir.file("x-32-256c.ico") + " => " + dir.file("x-32-256c.GIF") + "\n" + x + " => " +
+                dir.file("x.GIF") + "\n" + x + " => " + dir.file("x-32-256c-2.GIF") + "\n");
+  EXPECT_EQ(run_arguments({"korvane", "-a", "-p", "-w", dir.file("x-32-256c.ico"),
+                           dir.file("x-32-256c-2.ico"), x})
+                .out,
+            dir.file("x-32-256c.ico") + " => " + dir.file("x-32-256c.GIF") + "\n" +
+                dir.file("x-32-256c-2.ico") + " => " + dir.file("x-32-256c-2.GIF") + "\n" + x +
+                " => " + dir.file("x.GIF") + "\n" + x + " => [GIF error (code 1): ]\n\n");
+}
+
+// -d prints every entry of a palette of 256, its index three digits wide.
+TEST(PaletteImages, DumpEveryEntryOfTheirPalette) {
+  TempDir dir;
+  write_file(dir.file("x.ico"), icon_file_bytes({{make_palette_icon(16, 16, 8), 8}}));
+  const std::string out = run_arguments({"korvane", "-p", "-d", dir.file("x.ico")}).out;
+  EXPECT_NE(out.find(":\n [000] r=000 g=255 b=000\n [001] r=001 g=254 b=037\n"), std::string::npos);
+  EXPECT_NE(out.find("\n [255] r=255 g=000 b="), std::string::npos);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 255 + 1)
+      << "the name's line, the entries', the GIF's";
+}
+
 }  // namespace
