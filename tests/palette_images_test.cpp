@@ -141,6 +141,8 @@ TEST(PaletteImages, TakeTheFirstFreeIndexForTransparency) {
   }
   IconFixture spare = full;
   spare.pixels[200] = 0;
+  IconFixture first_free = full;
+  first_free.pixels[0] = 1;
   const struct {
     const char *name;
     std::vector<uint8_t> bytes;
@@ -151,6 +153,7 @@ TEST(PaletteImages, TakeTheFirstFreeIndexForTransparency) {
       {"2 colours", icon_file_bytes({{two, 1}}), 2, 4, &two},
       {"100 of 256", short_bytes, 100, 128, &hundred},
       {"256 with 200 unused", icon_file_bytes({{spare, 8}}), 200, 256, &spare},
+      {"256 with only 0 unused", icon_file_bytes({{first_free, 8}}), 0, 256, &first_free},
       {"256 all used", icon_file_bytes({{full, 8}}), -1, 0, &full},
   };
   for (const auto &c : cases) {
