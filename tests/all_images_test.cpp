@@ -282,6 +282,10 @@ TEST(AllImages, RefusesAnImageWhoseRowsAreNotItsOwnAndLeavesNothing) {
   // 32x64 by the header's height of 128, over 32x32's rows: the next image's bytes follow.
   const std::vector<uint8_t> into_next =
       patched({i32, i16}, {{7, {64}}, {kFirstBitmap + 8, le32(128)}});
+  // The same, the directory listing the next image first: where an image's bytes end does not
+  // hang on the order of the entries.
+  std::vector<uint8_t> listed_after = into_next;
+  std::swap_ranges(listed_after.begin() + 6, listed_after.begin() + 22, listed_after.begin() + 22);
   std::vector<uint8_t> cut = icon_file_bytes(images_of({i32, i16}));
   cut.resize(cut.size() - 20);
   struct Case {
@@ -296,6 +300,11 @@ TEST(AllImages, RefusesAnImageWhoseRowsAreNotItsOwnAndLeavesNothing) {
        into_next,
        error + " (the 32x64 image's rows end early: 640 of 1280 bytes)",
        " => @x-16.GIF",
+       {"x-16.GIF"}},
+      {"rows into the next image, listed first",
+       listed_after,
+       " => @x-16.GIF",
+       error + " (the 32x64 image's rows end early: 640 of 1280 bytes)",
        {"x-16.GIF"}},
       {"rows past the end of the file",
        cut,

@@ -299,7 +299,8 @@ TEST(PaletteImages, SayWhatIsLeftWhenNothingConverts) {
   deep.icons = {{1, "", image_resource({make_icon(32), 24})}};
   deep.groups = {{1, "", group_resource({{{make_icon(32), 24}, 1}})}};
   deep.cursor_groups = {{1, "", {0, 0, 2, 0, 0, 0}}};
-  const std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'C', 'O', 'N'};
+  const std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 48, 0, 0, 0, 'A', 'C', 'O', 'N',
+                                    'a', 'n', 'i', 'h', 36, 0, 0, 0, 36,  0,   0,   0};
   const struct {
     const char *name;
     std::vector<uint8_t> bytes;
