@@ -313,6 +313,18 @@ TEST(ProgramIcons, AnIconNumberTwiceIsTheFirstIcon) {
   }
 }
 
+// A group whose resource is 0 bytes long lists no icons, though its old entries follow.
+TEST(ProgramIcons, AGroupOfNoBytesListsNoIcons) {
+  std::vector<uint8_t> ne = ne_bytes(Sample().program());
+  // The groups' block follows the shift, the icons' block of 4 entries and its own 8 bytes.
+  put_u16(ne, program_field::kNeTable + 2 + 8 + 48 + 8 + 2, 0);
+  TempDir dir;
+  write_file(dir.file("x.exe"), ne);
+  const std::string out = run_arguments({"korvane", "-a", dir.file("x.exe")}).out;
+  EXPECT_EQ(out.find("x-1"), std::string::npos) << out;
+  EXPECT_NE(out.find("x-9-32.GIF"), std::string::npos) << out;
+}
+
 TEST(ProgramIcons, HostileTablesEndInAReasonOrImagesLeftOut) {
   const Sample sample;
   const std::vector<uint8_t> ne = ne_bytes(sample.program());
