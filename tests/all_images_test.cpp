@@ -361,6 +361,8 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
   const std::string error = " => [ICO read error - perhaps not \"common\" ICO format?]";
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
                               'I',  'H', 'D', 'R', 0,    0,    1,    0,    0, 0, 0, 48};
+  std::vector<uint8_t> wide_png = png;
+  std::copy_n(std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}.begin(), 4, wide_png.begin() + 16);
   std::vector<uint8_t> cut = icon_file_bytes(images_of({image_of(32, 32)}));
   cut.resize(cut.size() - 100);
   std::vector<uint8_t> palette_cut = icon_file_bytes(images_of({image_of(32, 32)}));
@@ -386,6 +388,7 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
        "2 images: 32x32 256 colours, 16x16 256 colours"},
       {"2 colours", icon_file_bytes({{image_of(32, 32), 1}}), "1 image: 32x32 2 colours"},
       {"a PNG file", png, "a PNG image, 256x48"},
+      {"a PNG file of every width byte", wide_png, "a PNG image, 305419896x48"},
       {"compression in the field's top byte", compressed,
        "1 image: 32x32 16 colours of another kind"},
       {"no icon", {'h', 'e', 'l', 'l', 'o'}, "not a Windows icon file"},

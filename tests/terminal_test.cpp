@@ -111,6 +111,7 @@ TEST_F(TerminalTest, KeysDecideWhetherTheRunGoesOn) {
       {"Alt+x takes none", "\033xzz", true, "zz"},
       {"a UTF-8 character takes its own bytes", "\xc3\xa9zz", true, "zz"},
       {"a 3-byte UTF-8 character takes its own bytes", "\xe2\x82\xaczz", true, "zz"},
+      {"a 3-byte character of the lead E0 takes its own bytes", "\xe0\xa4\x85zz", true, "zz"},
       {"a 4-byte UTF-8 character takes its own bytes", "\xf0\x9f\x98\x80zz", true, "zz"},
       {"a sequence is cut at 32 bytes", "\033[" + std::string(40, '1'), true, std::string(8, '1')},
   };
