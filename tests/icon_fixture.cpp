@@ -38,7 +38,9 @@ IconFixture make_palette_icon(int width, int height, int bits) {
   icon.pixels.clear();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      icon.pixels.push_back(static_cast<uint8_t>((x * 7 + y * 13 + x * y) % colours));
+      // Uneven along the row, so that every byte of a row of 1 bit a pixel differs.
+      icon.pixels.push_back(
+          static_cast<uint8_t>((x * 7 + y * 13 + x * x / 5 + x * y / 3) % colours));
       icon.mask.push_back(static_cast<uint8_t>((x + 2 * y) % 5 == 0));
     }
   }
