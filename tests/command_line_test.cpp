@@ -60,7 +60,7 @@ TEST(CommandLine, SplitsOnlyTheLineItIsGiven) {
   const Case cases[] = {
       {u"k\"x", 1, "[k]"},           {u"k a\\\"", 4, "[k][a\\]"}, {u"k a\\b", 4, "[k][a\\]"},
       {u"k a\\\\", 4, "[k][a\\]"},   {u"k \"a\"\"", 5, "[k][a]"}, {u"k \"a\"b", 5, "[k][a]"},
-      {u"k \"a\\\"", 5, "[k][a\\]"},
+      {u"k \"a\\\"", 5, "[k][a\\]"}, {u"k a ", 3, "[k][a]"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(utf8_of(std::u16string(c.text, c.length)));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "tests/test_support.h"
 
@@ -59,6 +60,22 @@ TEST(Process, ClosedStandardStreamsAreTheNullDeviceAndAFileSizeLimitIsAWriteFail
     SCOPED_TRACE(c.code);
     EXPECT_EQ(prepared_child(c.closed, dir.file("probe")), c.code);
   }
+}
+
+// Writes of one byte each are whole writes, the last of a GIF among them.
+TEST(Files, WriteEveryByteOfAWriteOfOne) {
+  TempDir dir;
+  const std::string name = dir.file("one.GIF");
+  OpenedFolder folder;
+  ASSERT_TRUE(open_folder(name.c_str(), &folder));
+  OpenedFile file;
+  ASSERT_TRUE(open_output_in(folder, name.c_str(), &file));
+  const uint8_t bytes[] = {'G', ';'};
+  EXPECT_TRUE(write_at(file, 0, bytes, 1));
+  EXPECT_TRUE(write_at(file, 1, bytes + 1, 1));
+  EXPECT_TRUE(close_output(&file));
+  close_folder(&folder);
+  EXPECT_EQ(read_file(name), std::vector<uint8_t>({'G', ';'}));
 }
 
 }  // namespace
