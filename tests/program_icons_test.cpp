@@ -325,6 +325,13 @@ TEST(ProgramIcons, AGroupOfNoBytesListsNoIcons) {
   EXPECT_NE(out.find("x-9-32.GIF"), std::string::npos) << out;
 }
 
+// The sample as an NE file whose table counts its resources in units of 1 << shift bytes.
+std::vector<uint8_t> ne_shifted(int shift) {
+  ProgramFixture program = Sample().program();
+  program.ne_shift = shift;
+  return ne_bytes(program);
+}
+
 TEST(ProgramIcons, HostileTablesEndInAReasonOrImagesLeftOut) {
   const Sample sample;
   const std::vector<uint8_t> ne = ne_bytes(sample.program());
@@ -345,6 +352,7 @@ TEST(ProgramIcons, HostileTablesEndInAReasonOrImagesLeftOut) {
        "a program whose resources could not be read"},
       {"NE shift 15: every offset past the end", ne, [&](auto &b) { put_u16(b, table, 15); },
        "a program whose resources could not be read"},
+      {"NE shift 15, its resources 32 KB apart", ne_shifted(15), nullptr, ""},
       {"NE icons past the end", ne,
        [&](auto &b) {
          for (size_t i = 0; i < 4; ++i) {
