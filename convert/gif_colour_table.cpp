@@ -1,5 +1,7 @@
 #include "convert/gif_colour_table.h"
 
+#include <algorithm>
+
 #include "convert/pixel_map.h"
 
 namespace {
@@ -67,17 +69,16 @@ ColourTable colour_table(IconStream *icon, const IconImage &image, const Setting
     counted.transparent_colour = 0;
   }
   used_indices(icon, image, make_pixel_map(counted), used);
-  int highest = image.palette_size - 1;
+  int highest = std::max<int>(image.palette_size - 1, settings.background);
   for (int i = 0; i < kIndices; ++i) {
-    highest = used[i] && i > highest ? i : highest;
+    highest = used[i] ? std::max(highest, i) : highest;
   }
-  highest = settings.background > highest ? settings.background : highest;
   if (!settings.transparent_gif) {
-    highest = settings.transparent_colour > highest ? settings.transparent_colour : highest;
+    highest = std::max<int>(highest, settings.transparent_colour);
   } else {
     table.transparent = transparent_index(image, used);
     table.fits = table.transparent != -1;
-    highest = table.transparent > highest ? table.transparent : highest;
+    highest = std::max(highest, table.transparent);
   }
   table.size = table_size(highest);
   return table;

@@ -51,6 +51,12 @@ std::string entry_text(const ImageEntry &entry) {
   return size + " 16 colours";
 }
 
+// "-W" for a square image, "-WxH" otherwise.
+std::string size_ending(const IconImage &image) {
+  return "-" + (image.width == image.height ? std::to_string(image.width)
+                                            : size_text(image.width, image.height));
+}
+
 uint32_t big_endian_u32(const uint8_t *bytes) {
   return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
          static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
@@ -76,11 +82,9 @@ std::vector<std::string> image_endings(const std::vector<FoundImage> &images) {
     return endings;
   }
   for (const FoundImage &found : images) {
-    const int width = found.image.width;
-    const int height = found.image.height;
-    std::string ending = "-" + (width == height ? std::to_string(width) : size_text(width, height));
+    std::string ending = size_ending(found.image);
     if (std::find(endings.begin(), endings.end(), ending) != endings.end()) {
-      ending += "-" + std::to_string(found.index + 1);
+      ending += again_ending(found);
     }
     endings.push_back(ending);
   }
@@ -111,9 +115,7 @@ std::vector<std::string> file_endings(const std::vector<FoundImage> &images) {
     if (image.bits == 4) {
       continue;
     }
-    const std::string size = image.width == image.height ? std::to_string(image.width)
-                                                         : size_text(image.width, image.height);
-    std::string ending = "-" + size + "-" + std::to_string(1 << image.bits) + "c";
+    std::string ending = size_ending(image) + "-" + std::to_string(1 << image.bits) + "c";
     if (taken.count(ascii_lower(ending)) != 0) {
       ending += again_ending(images[i]);
     }

@@ -120,6 +120,15 @@ TEST(PaletteImages, KeepEveryIndexAndThePaletteUnderEverySetting) {
   }
 }
 
+// An icon of the 256-colour image whose header says biClrUsed 100, the palette's last 156
+// entries taken out: its rows follow its 100.
+std::vector<uint8_t> short_palette_bytes(const IconFixture &icon) {
+  std::vector<uint8_t> bytes = icon_file_bytes({{icon, 8}});
+  put_u32(bytes, 22 + 32, 100);
+  bytes.erase(bytes.begin() + 22 + 40 + 400, bytes.begin() + 22 + 40 + 1024);
+  return bytes;
+}
+
 // The table and the transparent index for each palette size: 2 colours, a short palette of
 // 100, a whole one with an index left, and one that uses them all.
 TEST(PaletteImages, TakeTheFirstFreeIndexForTransparency) {
@@ -128,10 +137,7 @@ TEST(PaletteImages, TakeTheFirstFreeIndexForTransparency) {
   for (uint8_t &pixel : hundred.pixels) {
     pixel = static_cast<uint8_t>(pixel % 100);
   }
-  std::vector<uint8_t> short_bytes = icon_file_bytes({{hundred, 8}});
-  // biClrUsed 100, the palette's last 156 entries taken out: the rows follow its 100.
-  put_u32(short_bytes, 22 + 32, 100);
-  short_bytes.erase(short_bytes.begin() + 22 + 40 + 400, short_bytes.begin() + 22 + 40 + 1024);
+  const std::vector<uint8_t> short_bytes = short_palette_bytes(hundred);
   hundred.palette.resize(100);
   // Every index once, unmasked; then index 200 taken out.
   IconFixture full = make_palette_icon(16, 16, 8);
@@ -185,9 +191,7 @@ TEST(PaletteImages, HoldEveryIndexTheirBytesHold) {
   for (uint8_t &pixel : lying.pixels) {
     pixel = static_cast<uint8_t>(pixel % 160);
   }
-  std::vector<uint8_t> bytes = icon_file_bytes({{lying, 8}});
-  put_u32(bytes, 22 + 32, 100);
-  bytes.erase(bytes.begin() + 22 + 40 + 400, bytes.begin() + 22 + 40 + 1024);
+  const std::vector<uint8_t> bytes = short_palette_bytes(lying);
   TempDir dir;
   write_file(dir.file("x.ico"), bytes);
   run_arguments({"korvane", "-a", "-p", dir.file("x.ico")});
