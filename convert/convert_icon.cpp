@@ -434,6 +434,10 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
       image.end = entry.end;
       image.position = entry.position;
       image.repeats = !listed.insert(image.position).second;
+      if (image.repeats) {
+        // Its size names it; its palette, up to 256 entries an entry, is the first one's.
+        image.image.palette = std::vector<Rgb>();
+      }
       found.push_back(image);
     }
     list_image(entry, &list);

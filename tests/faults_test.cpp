@@ -160,10 +160,26 @@ TEST(Faults, TensOfThousandsOfNamesInOneRun) {
   EXPECT_EQ(decode_gif(dir.file("last.GIF")).width, 32);
 }
 
+// An icon file of count directory entries, all of them leading to one 256x256 image of 256
+// colours.
+std::vector<uint8_t> entries_of_one_image(uint16_t count) {
+  const std::vector<uint8_t> one = icon_file_bytes({{make_palette_icon(256, 256, 8), 8}});
+  std::vector<uint8_t> bytes(6 + 16 * size_t{count}, 0);
+  put_u16(bytes, 2, 1);
+  put_u16(bytes, 4, count);
+  for (size_t i = 0; i < count; ++i) {
+    std::copy(one.begin() + 6, one.begin() + 22, bytes.begin() + static_cast<long>(6 + 16 * i));
+    put_u32(bytes, 6 + 16 * i + 12, static_cast<uint32_t>(6 + 16 * size_t{count}));
+  }
+  bytes.insert(bytes.end(), one.begin() + 22, one.end());
+  return bytes;
+}
+
 // Programs built to multiply work: 15,000 groups whose entries all lead to one group's data,
 // which lists one icon 15,000 times (in 16 and in 256 colours); 131,070 groups of a PE that
 // share one language directory, the named ones one 255-character name; and a PE whose root
-// lists the groups' type 65,534 times, each time with the same 65,535 groups. Each group is a
+// lists the groups' type 65,534 times, each time with the same 65,535 groups; and under -p an
+// icon file of 65,535 entries of one 256x256 image of 256 colours. Each group or entry is a
 // line, one GIF at most is written, and the program holds at most 4 times the file plus 32 MB
 // (under Wine and the sanitizers, whose own memory this is not, only the lines are checked).
 TEST(Faults, ProgramsThatMultiplyTheirCountsStayWithinTheirBounds) {
@@ -174,6 +190,7 @@ TEST(Faults, ProgramsThatMultiplyTheirCountsStayWithinTheirBounds) {
     std::vector<uint8_t> bytes;
     size_t lines;
     size_t gifs;
+    const char *switches = "-a";
   };
   const Case cases[] = {
       {"NE, 15,000 by 15,000", ne_shared_groups_bytes(ImageFixture{sixteen, 4}, 15000, 15000),
@@ -185,6 +202,8 @@ TEST(Faults, ProgramsThatMultiplyTheirCountsStayWithinTheirBounds) {
        0},  // the first GIF's name is too long: GIF error 1, and its empty line
       {"PE, 65,535 groups listed 65,534 times",
        pe_shared_names_bytes(ImageFixture{sixteen, 4}, 0, 65535, "", 65534), 65535, 1},
+      {"ICO, 65,535 entries of one 256-colour image", entries_of_one_image(65535), 65535, 1,
+       "-a -p"},
   };
   bool measured = std::getenv("KORVANE_EXE") == nullptr;
 #if defined(__SANITIZE_ADDRESS__)
@@ -197,7 +216,8 @@ TEST(Faults, ProgramsThatMultiplyTheirCountsStayWithinTheirBounds) {
     TempDir dir;
     write_file(dir.file("x.exe"), c.bytes);
     const auto start = std::chrono::steady_clock::now();
-    PlainRun r = run_without_terminal("exec \"$KORVANE\" -a x.exe", dir.path());
+    PlainRun r =
+        run_without_terminal(std::string("exec \"$KORVANE\" ") + c.switches + " x.exe", dir.path());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
