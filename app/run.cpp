@@ -1,17 +1,29 @@
 #include "app/run.h"
 
 #include <cstdio>
+#include <string>
 
 #include "cli/scanner.h"
 #include "cli/settings.h"
 #include "cli/switches.h"
-#include "convert/convert_icon.h"
+#include "convert/convert_named.h"
 #include "convert/run_gifs.h"
+#include "convert/shown_name.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 
-void process_arguments(int argc, char *const *argv) {
-  forget_run_gifs();
+namespace {
+
+// A folder's name cut short would send the GIFs somewhere else: the run ends instead.
+void report_cut_folder(char letter, const char *value) {
+  std::string storage;
+  print_out(
+      "-%c%s => [a folder's name in a response file ends at its 127th character: "
+      "nothing more is converted]\n",
+      letter, shown_name(value, &storage));
+}
+
+void convert_arguments(int argc, char *const *argv) {
   Settings settings;
   for (;;) {
     const char *value = nullptr;
@@ -20,11 +32,22 @@ void process_arguments(int argc, char *const *argv) {
       return;
     }
     if (result == kScanFileName) {
-      convert_icon(settings, value);
+      convert_named(settings, value);
+    } else if (cut_folder_value(static_cast<char>(result), value)) {
+      report_cut_folder(static_cast<char>(result), value);
+      return;
     } else {
       apply_switch(&settings, static_cast<char>(result), value);
     }
   }
+}
+
+}  // namespace
+
+void process_arguments(int argc, char *const *argv) {
+  forget_run_gifs();
+  convert_arguments(argc, argv);
+  forget_output_tree();
 }
 
 int run(int argc, char *const *argv) {

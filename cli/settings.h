@@ -5,6 +5,7 @@
 #define KORVANE_CLI_SETTINGS_H
 
 #include <cstdint>
+#include <string>
 
 struct Settings {
   int16_t magnification = 1;        // 1..16: each icon pixel becomes an N by N block
@@ -16,6 +17,8 @@ struct Settings {
   bool whole_names = false;      // the GIF takes the icon's whole base name, not its first 8
   bool all_images = false;       // every 16-colour image of a file, each to a GIF of its own
   bool palette_images = false;   // images of 2 and 256 colours too, their palettes kept; cursors
+  bool walk_folders = false;     // a folder named is walked: every icon below it is converted
+  std::string output_tree;       // the folder the GIFs go into, as named; empty: beside each icon
 };
 
 // Parses a switch value the way atoi does, keeping the low 16 bits of the number.

@@ -12,6 +12,7 @@ enum class SwitchKind {
   kEndsScan,  // no switch letter: the scan ends there, as at any unknown letter
   kFlag,      // turns its setting on; a value is ignored
   kValue,     // sets its setting to the value, brought into the range
+  kFolder,    // sets its setting to the value, a folder's name, as it is
 };
 
 struct Switch {
@@ -24,8 +25,10 @@ struct Switch {
   // As the usage screen shows it. The screen is the program's own 13 lines, which every run
   // shows: a switch added since has none there (nullptr).
   const char *usage_line;
-  const char *label;     // what it does in plain words, for the page's form
-  bool page_on = false;  // a flag the page's form starts with on
+  const char *label;                        // what it does in plain words, for the page's form
+  bool page_on = false;                     // a flag the page's form starts with on
+  bool program_only = false;                // the page has no such setting: it picks its own files
+  std::string Settings::*folder = nullptr;  // what a kFolder switch sets
 };
 
 inline constexpr Switch kSwitches[] = {
@@ -53,6 +56,11 @@ inline constexpr Switch kSwitches[] = {
      "Every 16-colour image of each icon, each to a GIF of its own", true},
     {'p', SwitchKind::kFlag, nullptr, &Settings::palette_images, 0, 0, nullptr,
      "Images of 2 and 256 colours and cursors too, each palette and index kept", true},
+    {'r', SwitchKind::kFlag, nullptr, &Settings::walk_folders, 0, 0, nullptr,
+     "Folders named are walked: every icon below them is converted", false, true},
+    {'o', SwitchKind::kFolder, nullptr, nullptr, 0, 0, nullptr,
+     "Output folder: the GIFs go into a tree of their own there, the icons are only read", false,
+     true, &Settings::output_tree},
 };
 
 constexpr char lower_case(char letter) {
@@ -65,7 +73,7 @@ constexpr char upper_case(char letter) {
 
 // Once on, a flag or a value whose setting starts outside the switch's range (off, -1) stays on:
 // no switch turns it off again.
-constexpr bool stays_on(const Switch &entry) {
+inline bool stays_on(const Switch &entry) {
   if (entry.kind == SwitchKind::kFlag) {
     return true;
   }
@@ -101,5 +109,9 @@ const Switch *find_switch(char letter);
 
 // Applies one recognised switch to the settings; a missing value leaves the setting alone.
 void apply_switch(Settings *settings, char letter, const char *value);
+
+// True when a switch's value read from a response file may have been cut there (it is as long
+// as a value from one can be), where a cut value would do harm: a folder's name.
+bool cut_folder_value(char letter, const char *value);
 
 #endif

@@ -459,7 +459,8 @@ Outcome convert_all_images(const Settings &settings, const IconFile &file, const
 
 }  // namespace
 
-void convert_icon(const Settings &settings, const char *name, IconReport *report) {
+void convert_icon(const Settings &settings, const char *name, IconReport *report,
+                  const IconPlace &place) {
   // Without a front end that shows the lines apart, none is kept: a file may have many.
   IconReport unused;
   unused.keep_lines = false;
@@ -469,7 +470,8 @@ void convert_icon(const Settings &settings, const char *name, IconReport *report
   said->lines.clear();
   said->last = ReportLine{};
   IconFile file;
-  if (!open_icon_file(name, &file)) {
+  file.place = place.gifs;
+  if (!open_icon_file(name, &file, place.folder)) {
     return;
   }
   std::string storage;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/settings.h"
+#include "convert/gif_place.h"
+#include "platform/files.h"
 
 // What became of an icon, as its report line says it; the page takes these numbers.
 // kRepeated: an entry that lists an image, or an icon group's data, that an earlier entry of the
@@ -32,8 +34,16 @@ struct IconReport {
   void (*line_ended)() = nullptr;
 };
 
+// Where an icon is found and where its GIFs go: by its name and beside it, unless these say
+// otherwise. Both are only borrowed.
+struct IconPlace {
+  const OpenedFolder *folder = nullptr;  // the open folder it lies in (a walk's), or nullptr
+  const GifPlace *gifs = nullptr;        // the output tree's folder for its GIFs, or nullptr
+};
+
 // Converts the icon with the settings and writes its report lines. A file that cannot be
 // opened is skipped without a word. With report, says what became of it.
-void convert_icon(const Settings &settings, const char *name, IconReport *report = nullptr);
+void convert_icon(const Settings &settings, const char *name, IconReport *report = nullptr,
+                  const IconPlace &place = IconPlace());
 
 #endif

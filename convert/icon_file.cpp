@@ -8,12 +8,15 @@ size_t read_file(const void *holder, uint64_t position, uint8_t *buffer, size_t 
 
 }  // namespace
 
-bool open_icon_file(const char *name, IconFile *icon) {
-  if (!open_folder(name, &icon->folder)) {
+bool open_icon_file(const char *name, IconFile *icon, const OpenedFolder *folder) {
+  if (folder != nullptr) {
+    icon->folder = *folder;
+    icon->owns_folder = false;
+  } else if (!open_folder(name, &icon->folder)) {
     return false;
   }
   if (!open_input_in(icon->folder, name, &icon->file)) {
-    close_folder(&icon->folder);
+    close_icon_file(icon);
     return false;
   }
   return true;
@@ -21,7 +24,10 @@ bool open_icon_file(const char *name, IconFile *icon) {
 
 void close_icon_file(IconFile *icon) {
   close_file(&icon->file);
-  close_folder(&icon->folder);
+  if (icon->owns_folder) {
+    close_folder(&icon->folder);
+  }
+  icon->folder = OpenedFolder{};
 }
 
 ByteSource file_source(const OpenedFile *file) {

@@ -36,9 +36,10 @@ bool holds_icon(const OpenedFile &file) {
 // (another icon, a file outside the collection) would get the GIF. The checks look at the
 // opened file itself, so no link made after a look can slip through. The GIF is opened in the
 // icon's own folder, never found again by its name.
-bool open_gif(const char *name, const IconFile &icon, OpenedFile *output, bool *taken) {
+bool open_gif(const OpenedFolder &folder, const char *name, const IconFile &icon,
+              OpenedFile *output, bool *taken) {
   *taken = false;
-  if (!open_output_in(icon.folder, name, output)) {
+  if (!open_output_in(folder, name, output)) {
     return false;
   }
   *taken = is_taken(output->id, icon);
@@ -51,6 +52,38 @@ bool open_gif(const char *name, const IconFile &icon, OpenedFile *output, bool *
   return true;
 }
 
+// Moves a GIF's name beside its icon to where the icon's GIFs go, and finds the folder it is
+// opened in there (made when missing, with make): the icon's own, or one of the output tree.
+// False when the name would leave the icon's folder or the output folder cannot be had.
+bool place_gif(const char *icon_name, const IconFile &icon, bool make, std::string *gif_name,
+               OpenedFolder *folder) {
+  // The GIF's name keeps the icon's folder part as it stands, which is what the folder was
+  // opened from; a name that did not would be looked up in the wrong place.
+  const size_t folder_part = icon.folder.name_start;
+  if (gif_name->compare(0, folder_part, icon_name, folder_part) != 0) {
+    return false;
+  }
+  if (icon.place == nullptr || icon.place->tree == nullptr) {
+    *folder = icon.folder;
+    return true;
+  }
+  const OpenedFolder *output = icon.place->tree->folder(icon.place->below, make);
+  if (output == nullptr) {
+    return false;
+  }
+  *gif_name = icon.place->folder_part + gif_name->substr(folder_part);
+  *folder = OpenedFolder{output->handle, icon.place->folder_part.size()};
+  return true;
+}
+
+bool open_placed_gif(const char *icon_name, const IconFile &icon, std::string *gif_name,
+                     OpenedFile *output, bool *taken) {
+  OpenedFolder folder;
+  *taken = false;
+  return place_gif(icon_name, icon, true, gif_name, &folder) &&
+         open_gif(folder, gif_name->c_str(), icon, output, taken);
+}
+
 }  // namespace
 
 bool create_gif_as(const char *icon_name, const IconFile &icon, bool whole_names,
@@ -58,13 +91,7 @@ bool create_gif_as(const char *icon_name, const IconFile &icon, bool whole_names
                    bool *taken) {
   *taken = false;
   *gif_name = output_name(icon_name, whole_names ? kWholeBaseName : kShortBaseName, ending);
-  // The GIF's name keeps the icon's folder part as it stands, which is what the folder was
-  // opened from; a name that did not would be looked up in the wrong place.
-  const size_t folder_part = icon.folder.name_start;
-  if (gif_name->compare(0, folder_part, icon_name, folder_part) != 0) {
-    return false;
-  }
-  return open_gif(gif_name->c_str(), icon, output, taken);
+  return open_placed_gif(icon_name, icon, gif_name, output, taken);
 }
 
 // The short name, or the whole base name when the short one is another icon's GIF.
@@ -77,20 +104,19 @@ bool create_gif(const char *icon_name, const IconFile &icon, bool whole_names,
   if (!taken || whole_names) {
     return false;
   }
-  std::string whole = output_name(icon_name, kWholeBaseName, ending);
-  if (whole == *gif_name) {
-    return false;
-  }
-  *gif_name = whole;
-  return open_gif(gif_name->c_str(), icon, output, &taken);
+  const std::string short_name = *gif_name;
+  *gif_name = output_name(icon_name, kWholeBaseName, ending);
+  OpenedFolder folder;
+  return place_gif(icon_name, icon, true, gif_name, &folder) && *gif_name != short_name &&
+         open_gif(folder, gif_name->c_str(), icon, output, &taken);
 }
 
 bool short_name_taken(const char *icon_name, const IconFile &icon, const std::string &ending) {
-  const std::string name = output_name(icon_name, kShortBaseName, ending);
-  const size_t folder_part = icon.folder.name_start;
+  std::string name = output_name(icon_name, kShortBaseName, ending);
+  OpenedFolder folder;
   OpenedFile existing;
-  if (name.compare(0, folder_part, icon_name, folder_part) != 0 ||
-      !open_input_in(icon.folder, name.c_str(), &existing)) {
+  if (!place_gif(icon_name, icon, false, &name, &folder) ||
+      !open_input_in(folder, name.c_str(), &existing)) {
     return false;
   }
   const bool taken = is_taken(existing.id, icon);

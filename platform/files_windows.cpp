@@ -104,15 +104,14 @@ size_t folder_part_length(const char *name) {
 
 // Backup semantics: the only way to open a folder itself. Deleting it is not shared, so the
 // folder cannot be renamed or removed while it is open.
-bool open_folder(const char *name, OpenedFolder *folder) {
-  const size_t length = folder_part_length(name);
-  std::string path(name, length);
-  if (path.empty() || path.back() == ':') {
-    path += '.';  // the current folder, or the drive's current folder
+bool open_folder_handle(const char *path, uint32_t access, OpenedFolder *folder, FileId *id) {
+  std::string name(path);
+  if (name.empty() || name.back() == ':') {
+    name += '.';  // the current folder, or the drive's current folder
   }
-  HANDLE handle = CreateFileW(wide_name(path.c_str(), true).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle =
+      CreateFileW(wide_name(name.c_str(), true).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return false;
   }
@@ -123,6 +122,16 @@ bool open_folder(const char *name, OpenedFolder *folder) {
     return false;
   }
   folder->handle = reinterpret_cast<intptr_t>(handle);
+  *id = id_of(info);
+  return true;
+}
+
+bool open_folder(const char *name, OpenedFolder *folder) {
+  const size_t length = folder_part_length(name);
+  FileId id;
+  if (!open_folder_handle(std::string(name, length).c_str(), FILE_READ_ATTRIBUTES, folder, &id)) {
+    return false;
+  }
   folder->name_start = length;
   return true;
 }

@@ -101,7 +101,7 @@ TEST_P(Completion, OffersTheSwitchesOfTheTable) {
   EXPECT_EQ(complete("korvane -\033*"), all);
   // A value follows its letter directly: no space after a switch that takes one.
   for (const Switch &entry : kSwitches) {
-    if (entry.kind == SwitchKind::kValue) {
+    if (entry.kind == SwitchKind::kValue || entry.kind == SwitchKind::kFolder) {
       for (char letter : {entry.letter, upper_case(entry.letter)}) {
         std::string word = std::string("-") + letter;
         EXPECT_EQ(complete("korvane " + word + "\t7"), "[" + word + "7]");

@@ -27,4 +27,7 @@ export WINEDEBUG=-all
   TerminalTest.WithoutATerminalTheRunGoesOnAsIfAKeyWasPressed \
   TerminalTest.RedirectedOutputIsWrittenIn512ByteBlocks \
   TerminalTest.GifErrorsGoToStandardErrorAndTheRunGoesOn \
+  Walks.EachGifGoesWhereItsIconAndTheSwitchesSay \
+  Walks.NamesFollowTheRulesOfEachFolderTheyLandIn \
+  Walks.HostileTreesGetALineOrTheirSilenceAndNothingOutsideTheOutputChanges \
   WineConsole.AKeyGoesOnAndEscEndsTheRun)"

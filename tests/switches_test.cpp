@@ -39,9 +39,11 @@ TEST(SwitchTable, TheManualDescribesEachSwitchOfTheTableAndNoOther) {
     if (stays_on(entry)) {
       staying_on.insert(entry.letter);
     }
-    std::string item = entry.kind == SwitchKind::kValue
-                           ? std::string(".TP\n.BI \\-") + entry.letter + " N\n"
-                           : std::string(".TP\n.B \\-") + entry.letter + "\n";
+    const char *value = entry.kind == SwitchKind::kValue    ? " N"
+                        : entry.kind == SwitchKind::kFolder ? " DIR"
+                                                            : nullptr;
+    std::string item = value != nullptr ? std::string(".TP\n.BI \\-") + entry.letter + value + "\n"
+                                        : std::string(".TP\n.B \\-") + entry.letter + "\n";
     EXPECT_NE(options.find(item), std::string::npos);
   }
   std::set<char> items;
@@ -57,7 +59,7 @@ TEST(SwitchTable, TheManualDescribesEachSwitchOfTheTableAndNoOther) {
 }
 
 TEST(SwitchTable, GivesTheScannerEachLetterInBothCases) {
-  EXPECT_STREQ(kSwitchLetters, "dDmMbBcCtTgGwWaApP");
+  EXPECT_STREQ(kSwitchLetters, "dDmMbBcCtTgGwWaApPrRoO");
   EXPECT_EQ(find_switch('M'), find_switch('m'));
   EXPECT_EQ(find_switch('x'), nullptr);
 }

@@ -20,7 +20,7 @@ IconReport last_report;
 std::string make_switch_table() {
   std::string table;
   for (const Switch &entry : kSwitches) {
-    if (entry.kind == SwitchKind::kEndsScan) {
+    if (entry.kind == SwitchKind::kEndsScan || entry.program_only) {
       continue;
     }
     const bool flag = entry.kind == SwitchKind::kFlag;

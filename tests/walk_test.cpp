@@ -1,0 +1,337 @@
+// Whole trees in one run: -r walks the folders named, -o writes the GIFs into a tree of their
+// own. Each row builds a tree, runs the program on it, and checks the report, every GIF and
+// that nothing else anywhere changed.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/numbered_icons.h"
+#include "tests/pty_session.h"
+#include "tests/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a path is: its kind, and for a file its size and time; a folder's own time changes when
+// a GIF goes into it, so it is not looked at.
+using Entry = std::tuple<int, uintmax_t, int64_t>;
+
+std::map<std::string, Entry> listing(const std::string &root) {
+  std::map<std::string, Entry> entries;
+  for (const auto &entry : fs::recursive_directory_iterator(root)) {
+    struct stat status;
+    if (lstat(entry.path().c_str(), &status) != 0) {
+      continue;
+    }
+    const bool folder = S_ISDIR(status.st_mode);
+    const int64_t time =
+        static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    entries[entry.path().lexically_relative(root).string()] = Entry{
+        static_cast<int>(status.st_mode & S_IFMT), folder ? 0 : status.st_size, folder ? 0 : time};
+  }
+  return entries;
+}
+
+// Under Wine the program joins names with backslashes: the rows say "/".
+std::string with_slashes(std::string text) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
+struct Case {
+  const char *name;
+  std::vector<std::pair<std::string, int>> icons;          // file, the numbered icon it holds
+  std::vector<std::string> folders;                        // empty folders
+  std::vector<std::pair<std::string, std::string>> links;  // symbolic link, what it names
+  const char *directory;                                   // where the run starts
+  std::string arguments;
+  std::string report;                             // "@" stands for the test's folder
+  std::vector<std::pair<std::string, int>> gifs;  // every GIF made, the icon it holds
+  bool under_wine;
+};
+
+void check(const Case &c, bool under_wine) {
+  SCOPED_TRACE(c.name);
+  TempDir dir;
+  const std::string root = dir.path() + "/";
+  for (const std::string &folder : c.folders) {
+    fs::create_directories(root + folder);
+  }
+  for (const auto &[file, number] : c.icons) {
+    fs::create_directories(fs::path(root + file).parent_path());
+    write_file(root + file, icon_bytes(numbered_icon(number)));
+  }
+  for (const auto &[link, target] : c.links) {
+    ASSERT_EQ(symlink(target.c_str(), (root + link).c_str()), 0);
+  }
+  const std::map<std::string, Entry> before = listing(dir.path());
+  auto placed = [&dir](std::string text) {
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+      text.replace(at, 1, dir.path());
+    }
+    return text;
+  };
+  PlainRun r = run_without_terminal("exec \"$KORVANE\" " + placed(c.arguments), root + c.directory);
+  EXPECT_EQ(exit_code(r.status), 0);
+  const std::string report = placed(c.report);
+  EXPECT_EQ(under_wine ? with_slashes(report_lines(r.out)) : report_lines(r.out), report);
+  std::map<std::string, Entry> after = listing(dir.path());
+  for (const auto &[gif, number] : c.gifs) {
+    expect_gif_of(root + gif, numbered_icon(number));
+    EXPECT_EQ(after.erase(gif), 1u) << gif;
+    for (fs::path folder = fs::path(gif).parent_path(); !folder.empty();
+         folder = folder.parent_path()) {
+      if (before.count(folder.string()) == 0) {
+        after.erase(folder.string());
+      }
+    }
+  }
+  EXPECT_EQ(after, before) << "nothing but the GIFs and their folders is made or changed";
+}
+
+// Every row, or under Wine those that hold there.
+void check_rows(const std::vector<Case> &cases) {
+  const bool under_wine = std::getenv("KORVANE_EXE") != nullptr;
+  for (const Case &c : cases) {
+    if (!under_wine || c.under_wine) {
+      check(c, under_wine);
+    }
+  }
+}
+
+TEST(Walks, EachGifGoesWhereItsIconAndTheSwitchesSay) {
+  const std::vector<std::pair<std::string, int>> tree = {
+      {"icons/z.ico", 1},   {"icons/a/x.ico", 2}, {"icons/a/b/x.ico", 3}, {"icons/b.ico", 4},
+      {"icons/b/y.ICO", 5}, {"icons/b0.ico", 6},  {"icons/notes.txt", 7}};
+  const std::string walked =
+      "icons/a/b/x.ico => %a/b/x.GIF\nicons/a/x.ico => %a/x.GIF\nicons/b.ico => %b.GIF\n"
+      "icons/b/y.ICO => %b/y.GIF\nicons/b0.ico => %b0.GIF\nicons/z.ico => %z.GIF\n";
+  auto report = [&walked](const std::string &from, const std::string &to) {
+    std::string text = walked;
+    for (size_t at = text.find("icons/"); at != std::string::npos;
+         at = text.find("icons/", at + from.size())) {
+      text.replace(at, 6, from);
+    }
+    for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+      text.replace(at, 1, to);
+    }
+    return text;
+  };
+  auto gifs = [](const std::string &in) {
+    return std::vector<std::pair<std::string, int>>{{in + "a/b/x.GIF", 3}, {in + "a/x.GIF", 2},
+                                                    {in + "b.GIF", 4},     {in + "b/y.GIF", 5},
+                                                    {in + "b0.GIF", 6},    {in + "z.GIF", 1}};
+  };
+  check_rows({
+      {"beside each icon, in the byte order of the whole paths",
+       tree,
+       {},
+       {},
+       "",
+       "-r icons",
+       report("icons/", "icons/"),
+       gifs("icons/"),
+       true},
+      {"into the tree, below the folder's own name",
+       tree,
+       {},
+       {},
+       "",
+       "-r -ogifs icons",
+       report("icons/", "gifs/icons/"),
+       gifs("gifs/icons/"),
+       true},
+      {"a trailing separator changes nothing",
+       tree,
+       {},
+       {},
+       "",
+       "-r -ogifs/ icons/",
+       report("icons/", "gifs/icons/"),
+       gifs("gifs/icons/"),
+       true},
+      {"the folder's path before its name is not the tree's",
+       tree,
+       {},
+       {},
+       "",
+       "-r -ogifs ./icons",
+       report("./icons/", "gifs/icons/"),
+       gifs("gifs/icons/"),
+       true},
+      {"a deeper output folder is made with its parents",
+       tree,
+       {},
+       {},
+       "",
+       "-r -oout/more/gifs icons",
+       report("icons/", "out/more/gifs/icons/"),
+       gifs("out/more/gifs/icons/"),
+       true},
+      {"\".\" adds no name, and the output tree inside it is not walked",
+       tree,
+       {"gifs/old"},
+       {},
+       "icons",
+       "-r -o../gifs .",
+       report("./", "../gifs/"),
+       gifs("gifs/"),
+       true},
+      {"\"..\" adds no name",
+       tree,
+       {"icons/sub"},
+       {},
+       "icons/sub",
+       "-r -o../../gifs ..",
+       report("../", "../../gifs/"),
+       gifs("gifs/"),
+       true},
+      {"absolute paths",
+       tree,
+       {},
+       {},
+       "",
+       "-r -o@/gifs @/icons",
+       report("@/icons/", "@/gifs/icons/"),
+       gifs("gifs/icons/"),
+       false},
+      {"without -r a folder is skipped without a word",
+       tree,
+       {},
+       {},
+       "",
+       "-ogifs icons",
+       "",
+       {},
+       true},
+      {"an output folder that is a file: GIF error 1 for each icon",
+       {{"icons/a.ico", 1}, {"icons/b.ico", 2}, {"gifs", 3}},
+       {},
+       {},
+       "",
+       "-r -ogifs icons",
+       "icons/a.ico" + kGifError1 + "icons/b.ico" + kGifError1,
+       {},
+       true},
+  });
+}
+
+TEST(Walks, NamesFollowTheRulesOfEachFolderTheyLandIn) {
+  check_rows({
+      {"the 8-character names of a walk are those of the same files named in its order",
+       {{"icons/longname_1.ico", 1}, {"icons/longname_2.ico", 2}, {"icons/sub/longname_3.ico", 3}},
+       {},
+       {},
+       "",
+       "-r icons",
+       "icons/longname_1.ico => icons/longname.GIF\n"
+       "icons/longname_2.ico => icons/longname_2.GIF\n"
+       "icons/sub/longname_3.ico => icons/sub/longname.GIF\n",
+       {{"icons/longname.GIF", 1}, {"icons/longname_2.GIF", 2}, {"icons/sub/longname.GIF", 3}},
+       true},
+      {"two folders of one name merge, their names kept apart as one folder's",
+       {{"a/icons/longname_1.ico", 1}, {"b/icons/longname_2.ico", 2}},
+       {},
+       {},
+       "",
+       "-r -ogifs a/icons b/icons",
+       "a/icons/longname_1.ico => gifs/icons/longname.GIF\n"
+       "b/icons/longname_2.ico => gifs/icons/longname_2.GIF\n",
+       {{"gifs/icons/longname.GIF", 1}, {"gifs/icons/longname_2.GIF", 2}},
+       true},
+      {"icons named as files all land in the output folder itself",
+       {{"a/longname_1.ico", 1}, {"b/longname_2.ico", 2}, {"c/d/x.ico", 3}},
+       {},
+       {},
+       "",
+       "-ogifs a/longname_1.ico b/longname_2.ico c/d/x.ico",
+       "a/longname_1.ico => gifs/longname.GIF\nb/longname_2.ico => gifs/longname_2.GIF\n"
+       "c/d/x.ico => gifs/x.GIF\n",
+       {{"gifs/longname.GIF", 1}, {"gifs/longname_2.GIF", 2}, {"gifs/x.GIF", 3}},
+       true},
+      {"whole names, and a later -o for the names after it",
+       {{"icons/longname_1.ico", 1}, {"other/longname_1.ico", 2}},
+       {},
+       {},
+       "",
+       "-r -w -ogifs icons -onew other",
+       "icons/longname_1.ico => gifs/icons/longname_1.GIF\n"
+       "other/longname_1.ico => new/other/longname_1.GIF\n",
+       {{"gifs/icons/longname_1.GIF", 1}, {"new/other/longname_1.GIF", 2}},
+       true},
+  });
+}
+
+TEST(Walks, HostileTreesGetALineOrTheirSilenceAndNothingOutsideTheOutputChanges) {
+  check_rows({
+      {"a link to an ancestor is not followed, a link to a file is read",
+       {{"icons/a.ico", 1}, {"outside.ico", 2}},
+       {},
+       {{"icons/loop", ".."}, {"icons/l.ico", "../outside.ico"}},
+       "",
+       "-r -ogifs icons",
+       "icons/a.ico => gifs/icons/a.GIF\nicons/l.ico => gifs/icons/l.GIF\n",
+       {{"gifs/icons/a.GIF", 1}, {"gifs/icons/l.GIF", 2}},
+       true},
+      {"a link where an output folder is needed is not gone through",
+       {{"icons/a.ico", 1}, {"icons/sub/b.ico", 2}},
+       {"elsewhere", "gifs/icons"},
+       {{"gifs/icons/sub", "../../elsewhere"}},
+       "",
+       "-r -ogifs icons",
+       "icons/a.ico => gifs/icons/a.GIF\nicons/sub/b.ico" + kGifError1,
+       {{"gifs/icons/a.GIF", 1}},
+       true},
+      {"the output tree inside the walked folder is not walked",
+       {{"icons/a.ico", 1}, {"icons/gifs/old.ico", 2}},
+       {},
+       {},
+       "",
+       "-r -oicons/gifs icons",
+       "icons/a.ico => icons/gifs/icons/a.GIF\n",
+       {{"icons/gifs/icons/a.GIF", 1}},
+       true},
+      {"the walked folder that is the output folder itself",
+       {{"icons/a.ico", 1}},
+       {},
+       {},
+       "",
+       "-r -oicons icons",
+       "icons => [the output folder itself: not walked]\n",
+       {},
+       true},
+      {"a named folder with nothing to convert says so, in the words of the switches",
+       {{"icons/a.txt", 1}},
+       {"empty"},
+       {},
+       "",
+       "-r empty -a -p icons/",
+       "empty => [no .ico file in the folder]\n"
+       "icons/ => [no .ico, .cur, .exe, .dll, .icl or .cpl file in the folder]\n",
+       {},
+       true},
+      {"names that begin with a dot, and names with a line end and control characters",
+       {{"icons/.hidden/a.ico", 1}, {"icons/b\nc\x1b.ico", 2}},
+       {},
+       {},
+       "",
+       "-r -ogifs icons",
+       "icons/.hidden/a.ico => gifs/icons/.hidden/a.GIF\n"
+       "icons/b\nc\x1b.ico => gifs/icons/b\nc\x1b.GIF\n",
+       {{"gifs/icons/.hidden/a.GIF", 1}, {"gifs/icons/b\nc\x1b.GIF", 2}},
+       false},
+  });
+}
+
+}  // namespace
