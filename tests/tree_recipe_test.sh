@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole-tree recipe of the README and of the manual, run as written on a tree shaped like a
 # real collection, gives every icon's GIF the name that one run over all of the tree's icons in
-# the byte order of their paths gives it (the web page's run), with the same report lines.
+# the byte order of their paths gives it (the web page's run), with the same report lines in
+# the same order, the GIFs in the output tree and the icons' folders left as they were.
 # usage: tree_recipe_test.sh KORVANE SOURCE_DIR MANUAL_TEXT
 set -euo pipefail
 korvane=$1 source=$2 manual=$3
@@ -11,14 +12,15 @@ mkdir "$root/bin"
 ln -s "$(realpath "$korvane")" "$root/bin/korvane"
 export PATH="$root/bin:$PATH"
 
-# The README's block after its whole-tree item, and the manual's lines from the export to the
-# report, as a reader would copy them.
+# The README's block after its whole-tree item, and the manual's line of it, as a reader would
+# copy them.
 # shellcheck disable=SC2016  # the backquotes are Markdown's
 sed -n '/^- \*\*A whole tree/,/^  ```$/p' "$source/README.md" | sed -n '/^  ```sh$/,/^  ```$/p' |
   sed '1d;$d; s/^  //' >"$root/readme.sh"
-sed -n '/^ *export LC_ALL=C$/,/done > report.txt$/p' "$manual" | sed 's/^       //' >"$root/manual.sh"
+grep -m1 'korvane .*-r -ogifs icons > report.txt$' "$manual" | sed 's/^ *//' >"$root/manual.sh"
 for recipe in readme manual; do
-  grep -q 'done > report.txt' "$root/$recipe.sh" || fail "no recipe found in the $recipe"
+  grep -q 'korvane -a -r -ogifs icons > report.txt' "$root/$recipe.sh" ||
+    fail "no recipe found in the $recipe"
 done
 
 # Folders with spaces, a line end, a switch-like name and no icons; names whose first 8
@@ -47,27 +49,28 @@ expect() {
   (cd "$folder" && setsid -w korvane "$@" "${icons[@]}" </dev/null >"$root/one.out" 2>&1) || true
 }
 
-for switches in "" "-a"; do
+for switches in "-a" ""; do
   # shellcheck disable=SC2086  # no switch, or one
   expect $switches
-  grep ' => ' "$root/one.out" | LC_ALL=C sort >"$root/one.lines"
+  # Each GIF's line names it in the output tree.
+  grep ' => ' "$root/one.out" | sed 's| => \([^[]\)| => gifs/\1|' >"$root/one.lines"
   [ "$(grep -c ' => .*GIF$' "$root/one.lines")" -ge 12 ] || fail "the one run converted too little"
+  (cd "$root/one" && find . -type f -name '*.GIF' -print0 | LC_ALL=C sort -z) >"$root/gifs"
   for recipe in readme manual; do
     folder=$root/$recipe
     rm -rf "$folder" && cp -r "$tree" "$folder"
-    # With -a added where the recipe says, for every image.
+    # As written, and without -a for the first image of each icon.
     script=$root/$recipe-run$switches.sh
-    sed "s/setsid -w korvane \"\\\$@\"/setsid -w korvane $switches \"\\\$@\"/" "$root/$recipe.sh" >"$script"
-    grep -q "korvane $switches \"" "$script" || fail "no run of korvane in the $recipe's recipe"
+    sed "s/korvane -a /korvane $switches /" "$root/$recipe.sh" >"$script"
     (cd "$folder" && LANG=C.UTF-8 bash "$script" </dev/null) || fail "the $recipe's recipe failed"
-    grep ' => ' "$folder/report.txt" | LC_ALL=C sort | cmp -s - "$root/one.lines" ||
-      fail "the $recipe's recipe '$switches': other report lines: $(grep ' => ' "$folder/report.txt" | LC_ALL=C sort | diff - "$root/one.lines")"
+    grep ' => ' "$folder/report.txt" | cmp -s - "$root/one.lines" ||
+      fail "the $recipe's recipe '$switches': other report lines: $(grep ' => ' "$folder/report.txt" | diff - "$root/one.lines")"
     rm "$folder/report.txt"
-    (cd "$root/one" && find . -type f -name '*.GIF' -print0 | LC_ALL=C sort -z) >"$root/gifs"
-    (cd "$folder" && find . -type f -name '*.GIF' -print0 | LC_ALL=C sort -z) | cmp -s - "$root/gifs" ||
+    diff -r "$tree" "$folder" -x gifs >/dev/null || fail "the $recipe's recipe changed the icons' tree"
+    (cd "$folder/gifs" && find . -type f -print0 | LC_ALL=C sort -z) | cmp -s - "$root/gifs" ||
       fail "the $recipe's recipe '$switches' made other GIFs"
     while IFS= read -r -d '' gif; do
-      cmp -s "$root/one/$gif" "$folder/$gif" || fail "$recipe '$switches': $gif differs"
+      cmp -s "$root/one/$gif" "$folder/gifs/$gif" || fail "$recipe '$switches': $gif differs"
     done <"$root/gifs"
   done
 done
