@@ -30,4 +30,6 @@ export WINEDEBUG=-all
   Walks.EachGifGoesWhereItsIconAndTheSwitchesSay \
   Walks.NamesFollowTheRulesOfEachFolderTheyLandIn \
   Walks.HostileTreesGetALineOrTheirSilenceAndNothingOutsideTheOutputChanges \
+  Walks.UnderWindowsHiddenFilesAreLeftOutAndLongPathsConvert \
+  Walks.AnOutputFolderTooLongForAResponseFileEndsTheRun \
   WineConsole.AKeyGoesOnAndEscEndsTheRun)"

@@ -1,6 +1,7 @@
 // Whole trees in one run: -r walks the folders named, -o writes the GIFs into a tree of their
 // own. Each row builds a tree, runs the program on it, and checks the report, every GIF and
 // that nothing else anywhere changed.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,12 +66,16 @@ void check(const Case &c, bool under_wine) {
   SCOPED_TRACE(c.name);
   TempDir dir;
   const std::string root = dir.path() + "/";
-  for (const std::string &folder : c.folders) {
-    fs::create_directories(root + folder);
-  }
   for (const auto &[file, number] : c.icons) {
     fs::create_directories(fs::path(root + file).parent_path());
     write_file(root + file, icon_bytes(numbered_icon(number)));
+  }
+  for (const std::string &folder : c.folders) {
+    if (folder.compare(0, 5, "fifo:") == 0) {
+      ASSERT_EQ(mkfifo((root + folder.substr(5)).c_str(), 0644), 0);
+    } else {
+      fs::create_directories(root + folder);
+    }
   }
   for (const auto &[link, target] : c.links) {
     ASSERT_EQ(symlink(target.c_str(), (root + link).c_str()), 0);
@@ -321,6 +326,24 @@ TEST(Walks, HostileTreesGetALineOrTheirSilenceAndNothingOutsideTheOutputChanges)
        "icons/ => [no .ico, .cur, .exe, .dll, .icl or .cpl file in the folder]\n",
        {},
        true},
+      {"a FIFO and a link to a device, named as icons, are never opened",
+       {{"icons/a.ico", 1}},
+       {"fifo:icons/fifo.ico"},
+       {{"icons/null.ico", "/dev/null"}},
+       "",
+       "-r icons",
+       "icons/a.ico => icons/a.GIF\n",
+       {{"icons/a.GIF", 1}},
+       false},
+      {"an output folder that is a link to a folder is taken: the user named it",
+       {{"icons/a.ico", 1}},
+       {"real"},
+       {{"gifs", "real"}},
+       "",
+       "-r -ogifs icons",
+       "icons/a.ico => gifs/icons/a.GIF\n",
+       {{"real/icons/a.GIF", 1}},
+       true},
       {"names that begin with a dot, and names with a line end and control characters",
        {{"icons/.hidden/a.ico", 1}, {"icons/b\nc\x1b.ico", 2}},
        {},
@@ -332,6 +355,111 @@ TEST(Walks, HostileTreesGetALineOrTheirSilenceAndNothingOutsideTheOutputChanges)
        {{"gifs/icons/.hidden/a.GIF", 1}, {"gifs/icons/b\nc\x1b.GIF", 2}},
        false},
   });
+}
+
+// What only Windows has: hidden files, which Wine makes of names that begin with a dot, are
+// left out as patterns leave them out; paths past 260 characters walk and convert.
+TEST(Walks, UnderWindowsHiddenFilesAreLeftOutAndLongPathsConvert) {
+  if (std::getenv("KORVANE_EXE") == nullptr) {
+    GTEST_SKIP() << "for the Windows build under Wine";
+  }
+  const std::string part(100, 'p');
+  const std::string deep = "icons/" + part + "/" + part + "/" + part + "/";
+  check_rows({
+      {"hidden files and folders",
+       {{"icons/a.ico", 1}, {"icons/.b.ico", 2}, {"icons/.hidden/c.ico", 3}},
+       {},
+       {},
+       "",
+       "-r -ogifs icons",
+       "icons/a.ico => gifs/icons/a.GIF\n",
+       {{"gifs/icons/a.GIF", 1}},
+       true},
+      {"paths past 260 characters, in the walk and in the output tree",
+       {{deep + "a.ico", 1}},
+       {},
+       {},
+       "",
+       "-r -ogifs icons",
+       deep + "a.ico => gifs/" + deep + "a.GIF\n",
+       {{"gifs/" + deep + "a.GIF", 1}},
+       true},
+  });
+}
+
+// A folder too wide for a shell's command line and a tree deeper than any path the system
+// opens: all in one run, each GIF in its place, within a bound of memory.
+TEST(Walks, TreesTooWideOrDeepForAnyPathConvertInOneRun) {
+  TempDir dir;
+  const std::string wide = dir.file("wide");
+  ASSERT_EQ(mkdir(wide.c_str(), 0755), 0);
+  const std::vector<uint8_t> icon = icon_bytes(numbered_icon(1));
+  for (int i = 0; i < 100000; ++i) {
+    const std::string name = wide + "/" + std::to_string(i) + (i % 1000 == 0 ? ".ico" : ".txt");
+    if (i % 1000 == 0) {
+      write_file(name, icon);
+    } else {
+      close(open(name.c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+  }
+  int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(mkdirat(fd, "deep", 0755), 0);
+  for (int level = 0; level < 10000; ++level) {
+    const int next = openat(fd, level == 0 ? "deep" : "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(mkdirat(fd, "d", 0755), 0);
+  }
+  const int gif = openat(fd, "x.ico", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(write(gif, icon.data(), icon.size()), static_cast<ssize_t>(icon.size()));
+  close(gif);
+  close(fd);
+  // The peak counts the test's own pages, which the command holds from the fork to its exec.
+  const long forked_kb = run_without_terminal("exec true", ".").peak_kb;
+  PlainRun r = run_without_terminal("exec \"$KORVANE\" -r -ogifs wide deep", dir.path());
+  const std::string report = report_lines(r.out);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 101);
+  EXPECT_NE(report.find("wide/0.ico => gifs/wide/0.GIF\n"), std::string::npos);
+  std::string deep = "deep/";
+  for (int level = 1; level < 10000; ++level) {
+    deep += "d/";
+  }
+  EXPECT_NE(report.find(deep + "x.ico => gifs/" + deep + "x.GIF\n"), std::string::npos);
+  // The paths and their lines, a few MB, and not much more (the sanitizers' memory is theirs).
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LE(r.peak_kb - forked_kb, 32L * 1024) << r.peak_kb - forked_kb << " KB";
+#endif
+  // The deepest GIF, found through descriptors as it was made.
+  fd = open(dir.file("gifs/deep").c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 1; level < 10000 && fd >= 0; ++level) {
+    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  ASSERT_GE(fd, 0);
+  struct stat status;
+  EXPECT_EQ(fstatat(fd, "x.GIF", &status, 0), 0);
+  close(fd);
+}
+
+// A folder's name cut short in a response file would put the GIFs somewhere else.
+TEST(Walks, AnOutputFolderTooLongForAResponseFileEndsTheRun) {
+  TempDir dir;
+  write_file(dir.file("a.ico"), icon_bytes(numbered_icon(1)));
+  const std::string fits(126, 'f');
+  const std::string cut(127, 'c');
+  const std::string text = "-o" + fits + "\n";
+  write_file(dir.file("fits.opt"), std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string longer = "-o" + cut + "x\n";
+  write_file(dir.file("cut.opt"), std::vector<uint8_t>(longer.begin(), longer.end()));
+  PlainRun r = run_without_terminal("exec \"$KORVANE\" @fits.opt a.ico @cut.opt a.ico", dir.path());
+  EXPECT_EQ(with_slashes(report_lines(r.out)),
+            "a.ico => " + fits + "/a.GIF\n-o" + cut +
+                " => [a folder's name in a response file ends at its 127th character: nothing "
+                "more is converted]\n");
+  struct stat status;
+  EXPECT_NE(stat(dir.file(cut).c_str(), &status), 0);
 }
 
 }  // namespace
