@@ -31,6 +31,7 @@ struct Batch {
   std::vector<std::string> icons;
   std::vector<std::string> gifs;
   std::vector<std::string> switches;
+  std::string output_tree;  // where -o puts the GIFs, removed before each run; or empty
 };
 
 struct Measure {
@@ -144,6 +145,39 @@ void remove_gifs(const Batch &batch) {
   for (const std::string &gif : batch.gifs) {
     unlink(gif.c_str());
   }
+  if (!batch.output_tree.empty()) {
+    std::filesystem::remove_all(batch.output_tree);
+  }
+}
+
+// Icons in folders of per_folder each, all of one tree, each name of the tree its own.
+Batch make_tree_batch(const std::string &tree, int folders, int per_folder) {
+  Batch batch;
+  for (int folder = 0; folder < folders; ++folder) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%03d", folder);
+    Batch one = make_batch(tree + name, "t" + std::to_string(folder) + "_", per_folder, {16, 32});
+    batch.icons.insert(batch.icons.end(), one.icons.begin(), one.icons.end());
+    batch.gifs.insert(batch.gifs.end(), one.gifs.begin(), one.gifs.end());
+  }
+  return batch;
+}
+
+// The same tree walked with -r into the output tree out, and its icons named into out.
+Batch walked(const std::string &tree, const std::string &out) {
+  Batch batch;
+  batch.switches = {"-r", "-o" + out};
+  batch.icons = {tree};
+  batch.output_tree = out;
+  return batch;
+}
+
+Batch named_into(const Batch &beside, const std::string &out) {
+  Batch batch = beside;
+  batch.gifs.clear();
+  batch.switches = {"-o" + out};
+  batch.output_tree = out;
+  return batch;
 }
 
 // Runs work in a child process and measures it from fork to exit.
@@ -407,6 +441,23 @@ void print_switch_and_big_times(const std::string &program, const std::string &r
       [&] { return run_gif_floor(big, big_rasters); });
 }
 
+// 20,000 icons in 200 folders: walked with -r into an output tree, against the same icons named
+// as files into the output folder, and named as files beside themselves.
+void print_tree_times(const std::string &program, const std::string &root, int runs) {
+  const Batch beside = make_tree_batch(root + "/tree", 200, 100);
+  const Batch walk = walked(root + "/tree", root + "/out");
+  const Batch named = named_into(beside, root + "/out");
+  run_converter(program, walk);
+  compare(
+      "20,000 icons, -r -o", runs, [&] { return run_converter(program, walk); }, "named, -o",
+      [&] { return run_converter(program, named); });
+  compare(
+      "", runs, [&] { return run_converter(program, walk); }, "named, beside",
+      [&] { return run_converter(program, beside); });
+  remove_gifs(beside);
+  remove_gifs(walk);
+}
+
 // The times of the batches beside their floors.
 void print_times(const std::string &program, const std::string &root, int runs) {
   std::printf(
@@ -454,6 +505,28 @@ void print_times(const std::string &program, const std::string &root, int runs) 
   print_library_times(program, root, runs);
 
   print_switch_and_big_times(program, root, runs, mixed);
+
+  print_tree_times(program, root, runs);
+}
+
+// -r -o over trees of 10,000 and 100,000 icons: what converting adds to the same run with an
+// unknown switch first, per file. The walk keeps no list of the tree's paths: only the listings
+// of the folders on its way down, and the run's record of the GIFs it wrote.
+void print_tree_peaks(const std::string &program, const std::string &root) {
+  for (int folders : {100, 1000}) {
+    const std::string tree = root + "/peak-tree";
+    const Batch beside = make_tree_batch(tree, folders, 100);
+    const Batch walk = walked(tree, root + "/out");
+    Batch unread = walk;
+    unread.switches.insert(unread.switches.begin(), "-x");
+    const long added = converter_peak_kb(program, walk) - converter_peak_kb(program, unread);
+    const double files = static_cast<double>(beside.icons.size());
+    std::printf(
+        "peak memory, -r -o over %6.0f files: converting adds %ld KiB, %.0f bytes per file\n",
+        files, added, static_cast<double>(added) * 1024 / files);
+    remove_gifs(walk);
+    std::filesystem::remove_all(tree);
+  }
 }
 
 // An unknown switch first: the same argument list, which the kernel hands over, but no file
@@ -490,6 +563,7 @@ void print_peaks(const std::string &program, const std::string &root) {
     std::printf("\n");
     remove_gifs(peak.batch);
   }
+  print_tree_peaks(program, root);
 }
 
 }  // namespace
