@@ -30,6 +30,8 @@
   const worker = new Worker(URL.createObjectURL(
     new Blob([$('worker').textContent], { type: 'text/javascript' })));
   let hasBatch = false;
+  // Whether the pick holds a folder: its zip is then the tree that -r -ogifs makes of it.
+  let pickHasFolder = false;
   // A pick is being read and handed to the worker.
   let handingOver = false;
   // The pick or drop being shown, and the last run of it: what the worker says of an earlier
@@ -115,10 +117,12 @@
     showCommand();
   }
 
-  // The program's command line that gives what the form's settings give.
+  // The program's command line that gives what the form's settings give: for a folder, the
+  // walk into an output tree that the zip holds.
   function showCommand() {
     const words = switches().map(([letter, value]) => `-${letter}${value}`);
-    commandLine.textContent = ['korvane', ...words, 'ICON…'].join(' ');
+    const names = pickHasFolder ? ['-r', '-ogifs', 'FOLDER…'] : ['ICON…'];
+    commandLine.textContent = ['korvane', ...words, ...names].join(' ');
   }
 
   // The settings as the program's switches, in the order of the form.
@@ -210,6 +214,8 @@
   async function startBatch(unordered) {
     if (unordered.length === 0) return;
     hasBatch = true;
+    pickHasFolder = unordered.some(({ path }) => path.includes('/'));
+    showCommand();
     notes.replaceChildren();
     say(`Reading ${unordered.length} file${unordered.length === 1 ? '' : 's'}…`);
     results.setAttribute('aria-busy', 'true');

@@ -130,6 +130,17 @@ function nativeRun(files, switches, names = Object.keys(files).sort(byteOrder)) 
   return { report, gifs, order: [...report.toString().matchAll(/ => (.+\.GIF)\n/g)].map((m) => m[1]) };
 }
 
+// The tree of GIFs that the Linux program writes into gifs for these files, with -r -ogifs and
+// the switches, the names given (the folders and files at the top) in byte order: each GIF's
+// path below gifs, and its bytes.
+function nativeTree(files, switches, names) {
+  const dir = mkdtempSync(join(root, 'native-tree-'));
+  place(dir, files);
+  spawnSync('setsid', ['-w', linux, ...switches, '-r', '-ogifs', ...[...names].sort(byteOrder)],
+    { cwd: dir, stdio: 'ignore' });
+  return filesUnder(join(dir, 'gifs'));
+}
+
 // ---- the page ----
 
 async function openPage(url = pageUrl, viewport = { width: 1000, height: 900 }) {
@@ -239,6 +250,16 @@ async function assertSameAsNative(page, native, what) {
   assert.deepEqual(Object.keys(unpacked).sort(), [...native.order].sort(), `${what}: the zip`);
   for (const [path, bytes] of Object.entries(unpacked)) {
     assert.ok(Buffer.from(bytes).equals(native.gifs[path]), `${what}: ${path} in the zip differs`);
+  }
+}
+
+// The zip is the tree that the program's walk writes into its output folder, name for name.
+async function assertZipIsTree(page, tree, what) {
+  const zip = await download(clickOn(page, '#zip'));
+  const unpacked = unzipSync(new Uint8Array(zip.bytes));
+  assert.deepEqual(Object.keys(unpacked).sort(), Object.keys(tree).sort(), `${what}: the zip's tree`);
+  for (const [path, bytes] of Object.entries(unpacked)) {
+    assert.ok(Buffer.from(bytes).equals(tree[path]), `${what}: ${path} in the zip differs`);
   }
 }
 
@@ -424,6 +445,9 @@ test('a picked folder keeps its paths, in the report and in the zip', async () =
   await pick(page, '#folder', [join(dir, 'collection')]);
   const icons = Object.fromEntries(Object.entries(files).filter(([path]) => path.endsWith('.ico')));
   await assertSameAsNative(page, nativeRun(icons, kPageStart), 'a folder');
+  await assertZipIsTree(page, nativeTree(files, kPageStart, ['collection']), 'a folder');
+  assert.equal(await page.$eval('#command', (code) => code.textContent),
+    ['korvane', ...kPageStart, '-r', '-ogifs', 'FOLDER\u2026'].join(' '), 'a folder\'s command line');
   assert.deepEqual(await notes(page), ['1 file left out: not named .ico, .cur, .exe, .dll, .icl, .cpl or .zip']);
   await page.close();
 });
@@ -737,6 +761,7 @@ test('files and folders dropped on the page are one batch, from disk as from a w
   };
   place(dir, files);
   const native = nativeRun(files, kPageStart);
+  const tree = nativeTree(files, kPageStart, ['b.ico', 'icons', 'a.ico']);
   const served = await servePage();
   try {
     for (const url of [pageUrl, served.url]) {
@@ -744,6 +769,7 @@ test('files and folders dropped on the page are one batch, from disk as from a w
       await dropOn(page, [join(dir, 'b.ico'), join(dir, 'icons'), join(dir, 'a.ico')]);
       assert.deepEqual(await notes(page), [], url);
       await assertSameAsNative(page, native, `dropped on ${url.slice(0, url.indexOf(':'))}`);
+      await assertZipIsTree(page, tree, `dropped on ${url.slice(0, url.indexOf(':'))}`);
       await page.close();
     }
     // A browser without folder handles reads no dropped folder from disk: the note says what
