@@ -222,6 +222,36 @@ TEST_F(WindowsFolder, NeverWritesIntoAFileThroughItsShortName) {
   EXPECT_EQ(files, 2u) << "no GIF is left behind";
 }
 
+// The same in the output tree: a GIF whose name there is another file's short name is refused,
+// for an icon named as a file and for one found by a walk.
+TEST_F(WindowsFolder, NeverWritesIntoAFileThroughItsShortNameInTheOutputTree) {
+  const std::vector<uint8_t> photo = {'k', 'e', 'e', 'p'};
+  std::filesystem::create_directories(path("out\\src"));
+  write_file(file("out\\holiday photo 2024.gif"), photo);
+  write_file(file("out\\src\\holiday photo 2024.gif"), photo);
+  wchar_t short_name[MAX_PATH];
+  const DWORD length =
+      GetShortPathNameW(path("out\\holiday photo 2024.gif").c_str(), short_name, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  std::u16string short_path(short_name, short_name + length);
+  const std::string alias = utf8_of(short_path.substr(short_path.rfind(u'\\') + 1));
+  ASSERT_EQ(alias.substr(alias.size() - 4), ".GIF") << alias;
+  const std::string icon = alias.substr(0, alias.size() - 4) + ".ico";
+  std::filesystem::create_directories(path("src"));
+  write_file(file("src\\" + icon), icon_bytes(make_icon(16)));
+  Console console =
+      run_arguments({"korvane", "-o" + file("out"), file("src\\" + icon), "-r", file("src")});
+  EXPECT_EQ(console.out, file("src\\" + icon) + kGifError1 + file("src\\" + icon) + kGifError1);
+  EXPECT_EQ(read_file(file("out\\holiday photo 2024.gif")), photo);
+  EXPECT_EQ(read_file(file("out\\src\\holiday photo 2024.gif")), photo);
+  size_t files = 0;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(path("out"))) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 3u) << "no GIF is left behind";
+}
+
 // x.GIF a hard link to the icon y.ico: converting x.ico must leave y.ico as it is.
 TEST_F(WindowsFolder, NeverWritesThroughAHardLink) {
   write_file(file("x.ico"), icon_bytes(make_icon(16)));
