@@ -31,5 +31,6 @@ export WINEDEBUG=-all
   Walks.NamesFollowTheRulesOfEachFolderTheyLandIn \
   Walks.HostileTreesGetALineOrTheirSilenceAndNothingOutsideTheOutputChanges \
   Walks.UnderWindowsHiddenFilesAreLeftOutAndLongPathsConvert \
+  Walks.UnderWindowsDrivesAndPatternsNameWhereTheGifsGo \
   Walks.AnOutputFolderTooLongForAResponseFileEndsTheRun \
   WineConsole.AKeyGoesOnAndEscEndsTheRun)"

@@ -81,9 +81,15 @@ void check(const Case &c, bool under_wine) {
     ASSERT_EQ(symlink(target.c_str(), (root + link).c_str()), 0);
   }
   const std::map<std::string, Entry> before = listing(dir.path());
-  auto placed = [&dir](std::string text) {
+  // "@" stands for the test's folder, "%" for it as Windows names it, on its drive.
+  std::string windows_path = "Z:" + dir.path();
+  std::replace(windows_path.begin(), windows_path.end(), '/', '\\');
+  auto placed = [&](std::string text) {
     for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
       text.replace(at, 1, dir.path());
+    }
+    for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+      text.replace(at, 1, windows_path);
     }
     return text;
   };
@@ -383,6 +389,47 @@ TEST(Walks, UnderWindowsHiddenFilesAreLeftOutAndLongPathsConvert) {
        "-r -ogifs icons",
        deep + "a.ico => gifs/" + deep + "a.GIF\n",
        {{"gifs/" + deep + "a.GIF", 1}},
+       true},
+  });
+}
+
+// Names as Windows writes them: a drive, backslashes, a trailing one, and a pattern, which
+// names files.
+TEST(Walks, UnderWindowsDrivesAndPatternsNameWhereTheGifsGo) {
+  if (std::getenv("KORVANE_EXE") == nullptr) {
+    GTEST_SKIP() << "for the Windows build under Wine";
+  }
+  const std::vector<std::pair<std::string, int>> tree = {{"icons/a.ico", 1},
+                                                         {"icons/sub/b.ico", 2}};
+  const std::vector<std::pair<std::string, int>> gifs = {{"gifs/icons/a.GIF", 1},
+                                                         {"gifs/icons/sub/b.GIF", 2}};
+  check_rows({
+      {"a whole path with its drive",
+       tree,
+       {},
+       {},
+       "",
+       "-r '-o%\\gifs' '%\\icons'",
+       "Z:@/icons/a.ico => Z:@/gifs/icons/a.GIF\nZ:@/icons/sub/b.ico => Z:@/gifs/icons/sub/b.GIF\n",
+       gifs,
+       true},
+      {"backslashes, a trailing one and /o",
+       tree,
+       {},
+       {},
+       "",
+       "/r '/ogifs\\' 'icons\\'",
+       "icons/a.ico => gifs/icons/a.GIF\nicons/sub/b.ico => gifs/icons/sub/b.GIF\n",
+       gifs,
+       true},
+      {"a pattern names files: their GIFs go into the output folder itself",
+       tree,
+       {},
+       {},
+       "",
+       "-ogifs 'icons\\*.ico' 'icons\\sub\\*.ico'",
+       "icons/a.ico => gifs/a.GIF\nicons/sub/b.ico => gifs/b.GIF\n",
+       {{"gifs/a.GIF", 1}, {"gifs/b.GIF", 2}},
        true},
   });
 }
