@@ -350,15 +350,18 @@ TEST(Walks, HostileTreesGetALineOrTheirSilenceAndNothingOutsideTheOutputChanges)
        "icons/a.ico => gifs/icons/a.GIF\n",
        {{"real/icons/a.GIF", 1}},
        true},
-      {"names that begin with a dot, and names with a line end and control characters",
-       {{"icons/.hidden/a.ico", 1}, {"icons/b\nc\x1b.ico", 2}},
+      {"names that begin with a dot, with a line end and control characters, with a backslash",
+       {{"icons/.hidden/a.ico", 1}, {"icons/b\nc\x1b.ico", 2}, {"icons/back\\slash.ico", 3}},
        {},
        {},
        "",
        "-r -ogifs icons",
        "icons/.hidden/a.ico => gifs/icons/.hidden/a.GIF\n"
-       "icons/b\nc\x1b.ico => gifs/icons/b\nc\x1b.GIF\n",
-       {{"gifs/icons/.hidden/a.GIF", 1}, {"gifs/icons/b\nc\x1b.GIF", 2}},
+       "icons/b\nc\x1b.ico => gifs/icons/b\nc\x1b.GIF\n"
+       "icons/back\\slash.ico => gifs/icons/back\\slash.GIF\n",
+       {{"gifs/icons/.hidden/a.GIF", 1},
+        {"gifs/icons/b\nc\x1b.GIF", 2},
+        {"gifs/icons/back\\slash.GIF", 3}},
        false},
   });
 }
