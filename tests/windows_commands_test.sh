@@ -74,8 +74,9 @@ for command in "${commands[@]}"; do
     'C:\Korvane\korvane *.ico') gif a.GIF 32 && gif b.GIF 16 && none sub/f.GIF ;;
     'C:\Korvane\korvane *.ico > report.txt')
       gif a.GIF && reported 'a.ico => a.GIF' && reported 'b.ico => b.GIF' ;;
-    'for /r %d in (.) do C:\Korvane\korvane "%d"\*.ico')
-      gif a.GIF && gif sub/f.GIF && gif 'My Icons/c.GIF' && gif icons/d.GIF && gif icons/sub/e.GIF ;;
+    'C:\Korvane\korvane /a /r /ogifs icons > report.txt')
+      gif gifs/icons/d.GIF 64 && gif gifs/icons/sub/e.GIF 16 && none icons/d.GIF && none a.GIF &&
+        reported 'icons\sub\e.ico => gifs\icons\sub\e.GIF' ;;
     'korvane /m4 *.ico') gif a.GIF 128 && gif b.GIF 64 ;;
     'korvane /t15 *.ico') gif a.GIF 32 && gif b.GIF 16 ;;
     'korvane a.ico /m2 /b2 /c5 b.ico') gif a.GIF 32 0 && gif b.GIF 32 2 ;;
@@ -83,8 +84,8 @@ for command in "${commands[@]}"; do
     'korvane @big.opt icons\*.ico > report.txt')
       gif icons/d.GIF 256 2 && none a.GIF && reported 'icons\d.ico => icons\d.GIF' ;;
     'korvane "My Icons"\*.ico') gif 'My Icons/c.GIF' 32 && none a.GIF ;;
-    'for /r icons %d in (.) do korvane "%d"\*.ico')
-      gif icons/d.GIF 64 && gif icons/sub/e.GIF 16 && none a.GIF && none sub/f.GIF ;;
+    'korvane /a /r /ogifs icons')
+      gif gifs/icons/d.GIF 64 && gif gifs/icons/sub/e.GIF 16 && none icons/d.GIF && none gifs/a.GIF ;;
     *) fail "no check for the command '$command'" ;;
   esac
 done

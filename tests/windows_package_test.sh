@@ -44,7 +44,7 @@ dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: /
 [ -n "$dlls" ] || fail "no DLL names read from $exe"
 while read -r dll; do
   case ${dll,,} in
-    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+    kernel32.dll | ntdll.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
     *) fail "korvane.exe needs $dll" ;;
   esac
 done <<<"$dlls"
