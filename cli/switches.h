@@ -51,7 +51,7 @@ inline constexpr Switch kSwitches[] = {
     {'g', SwitchKind::kFlag, nullptr, &Settings::transparent_gif, 0, 0, nullptr,
      "Transparent background (GIF89a): the icon's mask as a transparent colour"},
     {'w', SwitchKind::kFlag, nullptr, &Settings::whole_names, 0, 0, nullptr,
-     "Whole names: each GIF takes its icon's whole name, not its first 8 characters"},
+     "Whole names: each GIF takes its icon's whole name, not its first 8 characters", true},
     {'a', SwitchKind::kFlag, nullptr, &Settings::all_images, 0, 0, nullptr,
      "Every 16-colour image of each icon, each to a GIF of its own", true},
     {'p', SwitchKind::kFlag, nullptr, &Settings::palette_images, 0, 0, nullptr,

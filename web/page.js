@@ -484,10 +484,16 @@
     say(`The converter could not start: ${event.message}`);
   };
 
-  const picked = (input) => [...input.files].map((file) => ({
-    path: file.webkitRelativePath || file.name,
-    file,
-  }));
+  // A file's path in a picked folder. Chromium's writes a backslash of the file's own name as
+  // "/", which its name keeps: the last part is that name. (A folder's own backslash cannot be
+  // told from a "/".)
+  function pickedPath(file) {
+    const relative = file.webkitRelativePath;
+    if (!relative) return file.name;
+    const own = file.name.replace(/\\/g, '/');
+    return relative.endsWith(own) ? relative.slice(0, relative.length - own.length) + file.name : relative;
+  }
+  const picked = (input) => [...input.files].map((file) => ({ path: pickedPath(file), file }));
   for (const input of [$('files'), $('folder')]) {
     input.addEventListener('change', () => {
       if (input === folderInput) {

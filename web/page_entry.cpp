@@ -5,7 +5,9 @@
 #include "cli/settings.h"
 #include "cli/switches.h"
 #include "convert/convert_icon.h"
+#include "convert/output_name.h"
 #include "convert/run_gifs.h"
+#include "icon/icon_reader.h"
 #include "platform/console.h"
 
 // The worker's, from page_library.js: it counts the bytes of each line as the line ends.
@@ -98,4 +100,20 @@ const char *korvane_report_part(int line, int part) {
 
 void korvane_end_batch() {
   flush_out();
+}
+
+int korvane_outcome_written() {
+  return static_cast<int>(Outcome::kWritten);
+}
+
+const char *korvane_gif_names_start(const char *name) {
+  static std::string start;
+  const std::string ending = ".GIF";
+  start = output_name(name, kShortBaseName);
+  start.resize(start.size() - ending.size());
+  return start.c_str();
+}
+
+int korvane_is_icon_file(const unsigned char *bytes, int size) {
+  return size >= static_cast<int>(kIconStartBytes) && is_icon_start(bytes, true) ? 1 : 0;
 }

@@ -38,6 +38,16 @@ const char *korvane_report_part(int line, int part);
 
 // Writes out the report's last block.
 void korvane_end_batch();
+
+// What korvane_convert and korvane_report_outcome answer for a GIF written whole.
+int korvane_outcome_written();
+
+// What every GIF name of the icon named begins with, as the converter names them: its folder
+// part and the first 8 characters of its base name. Valid until the next call.
+const char *korvane_gif_names_start(const char *name);
+
+// 1 when the size bytes start as an icon or a cursor file does, which a browser draws.
+int korvane_is_icon_file(const unsigned char *bytes, int size);
 }
 
 #endif

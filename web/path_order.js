@@ -20,22 +20,6 @@ function inPathOrder(items) {
     .map(({ item }) => item);
 }
 
-// What every GIF of an icon's path begins with, as the converter names them: the path up to its
-// base name, with leading spaces dropped when it has no folder, then the base name's first 8
-// characters. The converter cuts the base name there or later, and adds only after it. A path
-// with half a UTF-16 pair has no bytes both sides agree on: nothing is known of its GIFs.
-function gifNamesStart(path) {
-  if (/\p{Cs}/u.test(path)) return '';
-  const name = /[/\\]/.test(path) ? path : path.replace(/^ +/, '');
-  const drive = name.length >= 2 && name[1] === ':' ? 2 : 0;
-  const separator = Math.max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
-  const finalStart = separator < drive ? drive : separator + 1;
-  const finalName = name.slice(finalStart);
-  const dot = finalName.lastIndexOf('.');
-  const base = dot < 0 ? finalName : finalName.slice(0, dot);
-  return name.slice(0, finalStart) + [...base].slice(0, 8).join('');
-}
-
 // Whether every path that begins with start comes before the path whose bytes are last, in the
 // byte order: once it has come, no later path can begin with start.
 function passedAll(startBytes, last) {

@@ -14,8 +14,9 @@ const kProgressInterval = 50;
 // The names of the files a batch takes: icon files, and programs and libraries, whose icons
 // the converter reads with -a.
 const kIconNames = /\.(ico|cur|exe|dll|icl|cpl)$/i;
-// What korvane_convert answers for an icon whose GIF was written whole.
-const kWritten = 1;
+// What korvane_convert answers for an icon whose GIF was written whole: the converter's own
+// number, once it is ready.
+let writtenOutcome = null;
 
 const textOf = new TextDecoder();
 
@@ -234,9 +235,16 @@ function canConvert(batch, icon) {
   return passedAll(icon.gifStart, batch.last);
 }
 
-// An icon or a cursor file, which the browser draws.
-const isIconFile = (bytes) => bytes.length >= 4 && bytes[0] === 0 && bytes[1] === 0 &&
-  (bytes[2] === 1 || bytes[2] === 2) && bytes[3] === 0;
+// What every GIF of an icon's path begins with, as the converter names them. A path with half
+// a UTF-16 pair has no bytes both sides agree on: nothing is known of its GIFs.
+function gifNamesStart(path) {
+  if (/\p{Cs}/u.test(path)) return '';
+  return korvane.ccall('korvane_gif_names_start', 'string', ['string'], [path]);
+}
+
+// An icon or a cursor file, which the browser draws, as the converter tells one.
+const isIconFile = (bytes) => korvane.ccall('korvane_is_icon_file', 'number', ['array', 'number'],
+  [bytes.subarray(0, 4), Math.min(bytes.length, 4)]) === 1;
 
 function removeTree(path) {
   const { FS } = korvane;
@@ -310,10 +318,10 @@ const notConverted = (path, why) => ({
 // its line holds them: it starts with the icon's name and, for a GIF written whole, ends with
 // the GIF's name and a line end.
 function reportParts(text, outcome, shownIcon, shownGif) {
-  const tail = outcome === kWritten ? shownGif.length + 1 : 0;
+  const tail = outcome === writtenOutcome ? shownGif.length + 1 : 0;
   const parts = [{ text: shownIcon, name: true },
     { text: text.slice(shownIcon.length, text.length - tail) }];
-  if (outcome === kWritten) parts.push({ text: shownGif, name: true }, { text: '\n' });
+  if (outcome === writtenOutcome) parts.push({ text: shownGif, name: true }, { text: '\n' });
   return parts;
 }
 
@@ -389,7 +397,7 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
         const end = line + 1 === count ? lines.length : lineEnds[line];
         const text = textOf.decode(lines.subarray(line === 0 ? 0 : lineEnds[line - 1], end));
         const result = { path, outcome, parts: reportParts(text, outcome, part(line, 1), part(line, 2)) };
-        if (outcome === kWritten) {
+        if (outcome === writtenOutcome) {
           const gif = part(line, 0);
           result.gif = gif;
           result.bytes = FS.readFile(gif);
@@ -471,6 +479,7 @@ createKorvane({
   korvaneLineEnded: () => lineEnds.push(outputLength),
 }).then((module) => {
   korvane = module;
+  writtenOutcome = korvane.ccall('korvane_outcome_written', 'number', [], []);
   postMessage({
     type: 'ready',
     switches: korvane.ccall('korvane_switch_table', 'string', [], []),

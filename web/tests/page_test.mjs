@@ -54,7 +54,9 @@ const byteOrder = (a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b));
 const sample = (name) => readFileSync(join(source, 'examples', name));
 const kExamples = ['rings64.ico', 'smiley16.ico', 'tiles32.ico'];
 // The switches the page's form stands for when it opens.
-const kPageStart = ['-m1', '-b0', '-a', '-p'];
+const kPageStart = ['-m1', '-b0', '-w', '-a', '-p'];
+// The same with the 8-character names, for the tests of their collisions.
+const kShortNames = kPageStart.filter((word) => word !== '-w');
 
 // One icon file holding the images of one-image icons, in their order.
 function joinedIcon(...icons) {
@@ -158,6 +160,12 @@ async function openPage(url = pageUrl, viewport = { width: 1000, height: 900 }) 
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
   return page;
+}
+
+// Turns whole names off, as a person who wants the program's 8-character names does.
+async function withShortNames(page) {
+  await page.click('#w');
+  assert.equal(await page.$eval('#w', (box) => box.checked), false);
 }
 
 // Waits until the page has finished the last run it started.
@@ -330,7 +338,7 @@ test('under each setting the page writes what the Linux program writes, to the b
   await screenshot(page, 'batch');
   const opened = nativeRun(icons, kPageStart);
   assert.deepEqual(opened.order.filter((path) => path.startsWith('joined')),
-    ['joined-c-16.GIF', 'joined-32.GIF', 'joined-16.GIF', 'joined-64.GIF', 'joined-16-4.GIF'],
+    ['joined-cut-16.GIF', 'joined-32.GIF', 'joined-16.GIF', 'joined-64.GIF', 'joined-16-4.GIF'],
     'each image of an icon a GIF of its own');
   // Group TOOLS lists the image group 1 lists: converted once, its line says so.
   assert.deepEqual(opened.order.filter((path) => path.startsWith('lib')),
@@ -642,6 +650,13 @@ test('a picked file\'s name is the name it has: a backslash is no folder, and no
   // Scripts drive the page by these: a fresh page's first pick is its run 1.
   assert.deepEqual(await page.evaluate(() => ({ ...document.documentElement.dataset })),
     { ready: 'true', started: '1', finished: '1' });
+  // From a folder too, though the browser's path of a file in it writes the backslash as "/".
+  const dir = mkdtempSync(join(root, 'backslash-'));
+  const inFolder = Object.fromEntries(Object.entries(files).map(([name, bytes]) => [`set/${name}`, bytes]));
+  place(dir, inFolder);
+  await pick(page, '#folder', [join(dir, 'set')]);
+  assert.equal((await items(page)).map((item) => item.text).join(''),
+    nativeRun(inFolder, kPageStart).report.toString(), 'from a folder');
   await page.close();
 });
 
@@ -686,7 +701,7 @@ test('a setting changed while a pick is still being read converts the new pick, 
   await settled(page);
   assert.equal(await page.evaluate(() => window.oldShown), 0, 'the old pick shown again');
   assert.equal((await items(page)).length, 3000);
-  assert.equal(await page.$eval('#command', (code) => code.textContent), 'korvane -m2 -b0 -a -p ICON\u2026');
+  assert.equal(await page.$eval('#command', (code) => code.textContent), 'korvane -m2 -b0 -w -a -p ICON\u2026');
   await page.close();
 });
 
@@ -698,6 +713,7 @@ test('names are text on the page, and names like switches are icons', async () =
     'abcdefgh\u{1F600}.ico', 'abcdefgh\uFF46.ico'];
   const files = Object.fromEntries(names.map((name) => [name, icon]));
   const page = await openPage();
+  await withShortNames(page);
   await pickFiles(page, files);
   const shown = await page.$$eval('#list pre', (all) => all.map((pre) => ({
     children: [...pre.children].map((child) => child.tagName),
@@ -711,7 +727,7 @@ test('names are text on the page, and names like switches are icons', async () =
   assert.equal(await page.$$eval('#list img.icon', (all) => all.length), names.length, 'an icon each');
   assert.deepEqual(dialogs, []);
   // Each is an icon: the same GIF as the Linux program makes of it named with ./ first.
-  const native = nativeRun(files, kPageStart, sorted.map((name) => `./${name}`));
+  const native = nativeRun(files, kShortNames, sorted.map((name) => `./${name}`));
   const links = (await items(page)).map((item) => item.link);
   assert.deepEqual(links, native.order.map((path) => path.slice(2)));
   for (let i = 0; i < links.length; ++i) {
@@ -809,8 +825,9 @@ test('icons converted while the pick is read meet the folders that come later, a
   for (const { how, top, files } of cases) {
     const dir = mkdtempSync(join(root, 'later-'));
     place(dir, files);
-    const native = nativeRun(files, kPageStart);
+    const native = nativeRun(files, kShortNames);
     const page = await openPage();
+    await withShortNames(page);
     if (how === 'picked') {
       await pick(page, '#folder', [join(dir, top)]);
     } else {
