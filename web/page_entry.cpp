@@ -5,9 +5,9 @@
 #include "cli/settings.h"
 #include "cli/switches.h"
 #include "convert/convert_icon.h"
+#include "convert/icon_file.h"
 #include "convert/output_name.h"
 #include "convert/run_gifs.h"
-#include "icon/icon_reader.h"
 #include "platform/console.h"
 
 // The worker's, from page_library.js: it counts the bytes of each line as the line ends.
@@ -115,5 +115,5 @@ const char *korvane_gif_names_start(const char *name) {
 }
 
 int korvane_is_icon_file(const unsigned char *bytes, int size) {
-  return size >= static_cast<int>(kIconStartBytes) && is_icon_start(bytes, true) ? 1 : 0;
+  return size > 0 && starts_as_icon_file(bytes, static_cast<size_t>(size)) ? 1 : 0;
 }
