@@ -362,12 +362,42 @@
     filter.hidden = gifCount + errorCount === 0;
   }
 
+  // The converter's own reason for a line that gave no GIF: the words in parentheses that end
+  // the line, or else what its brackets say.
+  function reasonOf(result) {
+    const text = result.parts.slice(1).map((part) => part.text).join('').trimEnd();
+    if (text.endsWith(')')) {
+      for (let at = text.length - 1, depth = 0; at >= 0; --at) {
+        if (text[at] === ')') ++depth;
+        else if (text[at] === '(' && --depth === 0) return text.slice(at + 1, -1);
+      }
+    }
+    const open = text.indexOf('[');
+    const close = text.lastIndexOf(']');
+    return open >= 0 && close > open ? text.slice(open + 1, close) : text;
+  }
+
+  // A refusal says so first, by a mark and words as well as by its colour, then why.
+  function refusal(result) {
+    const p = document.createElement('p');
+    p.className = 'refusal';
+    const mark = document.createElement('span');
+    mark.className = 'mark';
+    mark.setAttribute('aria-hidden', 'true');
+    mark.textContent = '\u2716';
+    const words = document.createElement('strong');
+    words.textContent = 'Not converted:';
+    p.append(mark, ' ', words, ' ', isolated(reasonOf(result)));
+    return p;
+  }
+
   function item(result) {
     const li = document.createElement('li');
     li.append(reportText(result));
     li.dataset.outcome = result.gif === undefined ? 'error' : 'gif';
     if (result.gif === undefined) {
       ++errorCount;
+      li.prepend(refusal(result));
       return li;
     }
     ++gifCount;
@@ -413,12 +443,15 @@
     }
   }
 
+  // Each note: a name it is of, its text, and the names it lists (the entry of an archive, or
+  // the first of the files it left out, then how many more).
   function showNotes(found) {
-    for (const { name, text, entry } of found) {
+    for (const { name, text, entry, names = [] } of found) {
       const li = document.createElement('li');
       if (name !== '') li.append(isolated(name), ': ');
       li.append(text);
-      if (entry) li.append(', ', isolated(entry));
+      names.forEach((listed, i) => li.append(i === 0 ? ': ' : ', ', isolated(listed)));
+      if (entry) li.append(names.length > 0 ? ' ' : ', ', names.length > 0 ? entry : isolated(entry));
       notes.append(li);
     }
   }

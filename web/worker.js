@@ -9,6 +9,8 @@ const kUnpackedLimit = 512 * 1024 * 1024;
 // A picked icon file larger than this is not read into memory: the converter reads of it only
 // the bytes it needs, from the file itself, as the program does. The page reads the others.
 const kReadWhole = 64 * 1024 * 1024;
+// How many of the files that a batch leaves out for their names its note names.
+const kNamedOthers = 10;
 // How often a run reports its progress, in milliseconds.
 const kProgressInterval = 50;
 // The names of the files a batch takes: icon files, and programs and libraries, whose icons
@@ -164,13 +166,15 @@ function kindOf({ path, bytes, file, unread }) {
 // what was left out.
 function loader() {
   const notes = [];
-  const note = (name, text, entry = '') => notes.push({ name, text, entry });
+  const note = (name, text, entry = '', names = []) => notes.push({ name, text, entry, names });
   const paths = new Set();
   const folders = new Set();
   const loaded = [];
   // What the batch's archives unpack to, all of them together.
   const budget = { unpacked: 0 };
+  // The files of other names: how many, and the first kNamedOthers of them.
   let others = 0;
+  const otherNames = [];
   const add = (path, bytes, file = null) => {
     const parents = path.split('/').slice(0, -1).map((part, i, all) => all.slice(0, i + 1).join('/'));
     if (paths.has(path) || folders.has(path) || parents.some((parent) => paths.has(parent))) {
@@ -186,7 +190,7 @@ function loader() {
     admit(item) {
       const { path, bytes, file } = item;
       const kind = kindOf(item);
-      if (kind === 'other') ++others;
+      if (kind === 'other' && ++others <= kNamedOthers) otherNames.push(path);
       else if (kind === 'unread') note(path, 'left out: the browser could not read it');
       else if (kind === 'large') add(path, null, file);
       else if (kind === 'zip') unzipIcons(path, bytes, add, note, budget);
@@ -194,7 +198,9 @@ function loader() {
     },
     notes() {
       if (others > 0) {
-        note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico, .cur, .exe, .dll, .icl, .cpl or .zip`);
+        const more = others - otherNames.length;
+        note('', `${others} file${others === 1 ? '' : 's'} left out: not named .ico, .cur, .exe, .dll, .icl, .cpl or .zip`,
+          more > 0 ? `and ${more} more` : '', otherNames.splice(0));
         others = 0;
       }
       return notes;

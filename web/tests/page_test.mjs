@@ -456,7 +456,13 @@ test('a picked folder keeps its paths, in the report and in the zip', async () =
   await assertZipIsTree(page, nativeTree(files, kPageStart, ['collection']), 'a folder');
   assert.equal(await page.$eval('#command', (code) => code.textContent),
     ['korvane', ...kPageStart, '-r', '-ogifs', 'FOLDER\u2026'].join(' '), 'a folder\'s command line');
-  assert.deepEqual(await notes(page), ['1 file left out: not named .ico, .cur, .exe, .dll, .icl, .cpl or .zip']);
+  assert.deepEqual(await notes(page), ['1 file left out: not named .ico, .cur, .exe, .dll, .icl, .cpl or .zip: collection/readme.txt']);
+  // Of many, the first ten by name, then how many more.
+  const others = Object.fromEntries(Array.from({ length: 12 }, (_, i) => [`many/n${String(i).padStart(2, '0')}.txt`, strToU8('x')]));
+  place(dir, { ...others, 'many/a.ico': sample('smiley16.ico') });
+  await pick(page, '#folder', [join(dir, 'many')]);
+  assert.deepEqual(await notes(page), ['12 files left out: not named .ico, .cur, .exe, .dll, .icl, .cpl or .zip: ' +
+    `${Object.keys(others).slice(0, 10).join(', ')} and 2 more`]);
   await page.close();
 });
 
@@ -516,6 +522,44 @@ test('the filter shows every line, the GIFs or those not converted, with their c
     await page.click(`#${id}`);
     assert.deepEqual(await visible(), shown, id);
   }
+  await page.close();
+});
+
+test('a line not converted says so first, with the converter\'s own reason, its whole line beneath', async () => {
+  const page = await openPage();
+  const files = { 'a.ico': sample('smiley16.ico'), 'bad.ico': strToU8('no'), 'cut.ico': sample('rings64.ico').subarray(0, 300) };
+  await pickFiles(page, files);
+  const shown = () => page.$$eval('#list li', (all) => all.map((li) => ({
+    outcome: li.dataset.outcome,
+    first: li.firstElementChild.className,
+    mark: li.querySelector('.refusal .mark')?.textContent ?? null,
+    words: li.querySelector('.refusal strong')?.textContent ?? null,
+    reason: li.querySelector('.refusal bdi')?.textContent ?? null,
+    line: li.querySelector('pre').textContent,
+  })));
+  const check = async (switches, what) => {
+    const items = await shown();
+    assert.equal(items.map((item) => item.line).join(''), nativeRun(files, switches).report.toString(),
+      `${what}: the lines are the program's`);
+    const refused = items.filter((item) => item.outcome === 'error');
+    assert.equal(refused.length, 2, what);
+    for (const item of refused) {
+      assert.equal(item.first, 'refusal', `${what}: the mark comes first: ${item.line}`);
+      assert.equal(item.mark, '\u2716');
+      assert.equal(item.words, 'Not converted:');
+      // The line's own words: at its end in parentheses, or in its brackets.
+      const own = /\(([^()]*)\)\s*$/.exec(item.line)?.[1] ?? /\[(.*)\]/.exec(item.line)[1];
+      assert.equal(item.reason, own, `${what}: ${item.line}`);
+    }
+    assert.ok(items.filter((item) => item.outcome === 'gif').every((item) => item.mark === null));
+    return refused;
+  };
+  const why = await check(kPageStart, 'every image');
+  assert.ok(why.every((item) => item.line.trimEnd().endsWith(`(${item.reason})`)), 'with -a, the reason in parentheses');
+  await page.click('#a');
+  await settled(page);
+  const plain = await check(kPageStart.filter((word) => word !== '-a'), 'the first image');
+  assert.ok(plain.some((item) => item.reason === 'ICO read error - perhaps not "common" ICO format?'));
   await page.close();
 });
 
