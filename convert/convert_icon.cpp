@@ -16,6 +16,7 @@
 #include "convert/gif_writer.h"
 #include "convert/icon_file.h"
 #include "convert/image_names.h"
+#include "convert/image_picture.h"
 #include "convert/output_file.h"
 #include "convert/run_gifs.h"
 #include "convert/shown_name.h"
@@ -73,16 +74,16 @@ Outcome end_line(IconReport *said, ReportLine line) {
 
 Outcome icon_error_line(IconReport *said, const std::string &why = std::string()) {
   report_icon_error(why);
-  return end_line(said, ReportLine{Outcome::kIconError, {}, {}});
+  return end_line(said, ReportLine{Outcome::kIconError, {}, {}, {}});
 }
 
 Outcome gif_error_line(IconReport *said, int code) {
   report_gif_failure(code);
-  return end_line(said, ReportLine{Outcome::kGifError, {}, {}});
+  return end_line(said, ReportLine{Outcome::kGifError, {}, {}, {}});
 }
 
 Outcome report(GifOutcome outcome, int code, const std::string &gif_name, const std::string &why,
-               IconReport *said) {
+               IconReport *said, std::vector<uint8_t> picture) {
   if (outcome == GifOutcome::kIconError) {
     return icon_error_line(said, why);
   }
@@ -90,7 +91,8 @@ Outcome report(GifOutcome outcome, int code, const std::string &gif_name, const 
     return gif_error_line(said, code);
   }
   std::string storage;
-  ReportLine line{Outcome::kWritten, gif_name, shown_name(gif_name.c_str(), &storage)};
+  ReportLine line{Outcome::kWritten, gif_name, shown_name(gif_name.c_str(), &storage),
+                  std::move(picture)};
   print_out(" => %s\n", line.shown_gif.c_str());
   return end_line(said, std::move(line));
 }
@@ -121,7 +123,11 @@ Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &im
   const std::string why = settings.all_images && outcome == GifOutcome::kIconError
                               ? rows_reason(image, icon->rows_size)
                               : std::string();
-  return report(outcome, code, gif_name, why, said);
+  std::vector<uint8_t> picture;
+  if (said->keep_pictures && outcome == GifOutcome::kWritten) {
+    picture = one_image_icon(image, icon->rows);
+  }
+  return report(outcome, code, gif_name, why, said, std::move(picture));
 }
 
 // Creates the GIF of one image. A 16-colour image's name falls back to the whole base name
@@ -205,7 +211,7 @@ Outcome repeat_line(IconReport *said, const char *what, const std::string &first
   } else {
     print_out(" => [the same %s as %s: not written again]\n", what, first.c_str());
   }
-  return end_line(said, ReportLine{Outcome::kRepeated, {}, {}});
+  return end_line(said, ReportLine{Outcome::kRepeated, {}, {}, {}});
 }
 
 // One image found, to a GIF and a line of its own, read from its source up to the end of its

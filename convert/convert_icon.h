@@ -2,6 +2,7 @@
 #ifndef KORVANE_CONVERT_CONVERT_ICON_H
 #define KORVANE_CONVERT_CONVERT_ICON_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct ReportLine {
   Outcome outcome = Outcome::kSkipped;
   std::string gif;        // the GIF's name when it was written whole, else empty
   std::string shown_gif;  // the GIF's name as the line shows it, when written whole
+  // Where keep_pictures is set, for a GIF written whole: the image it was made from, as an
+  // icon file of that one image.
+  std::vector<uint8_t> picture;
 };
 
 // An icon's report, for a front end that shows its parts apart: one line, or with -a one for
@@ -29,6 +33,7 @@ struct IconReport {
   std::string shown_icon;               // the icon's name as each line shows it
   std::vector<ReportLine> lines;        // each line, where keep_lines is set
   bool keep_lines = true;
+  bool keep_pictures = false;
   ReportLine last;  // the last line
   // When set, called as each line is complete, once it has been written out.
   void (*line_ended)() = nullptr;

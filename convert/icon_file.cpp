@@ -33,7 +33,3 @@ void close_icon_file(IconFile *icon) {
 ByteSource file_source(const OpenedFile *file) {
   return ByteSource{read_file, file};
 }
-
-bool starts_as_icon_file(const uint8_t *bytes, size_t size) {
-  return size >= kIconStartBytes && is_icon_start(bytes, true);
-}

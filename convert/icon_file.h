@@ -21,9 +21,6 @@ struct IconFile {
 bool open_icon_file(const char *name, IconFile *icon, const OpenedFolder *folder = nullptr);
 void close_icon_file(IconFile *icon);
 
-// True when the size bytes start as an icon or a cursor file does.
-bool starts_as_icon_file(const uint8_t *bytes, size_t size);
-
 // The open file's bytes, as an icon stream's source; the file must outlive the stream.
 ByteSource file_source(const OpenedFile *file);
 

@@ -10,6 +10,8 @@
   const notes = $('notes');
   const statusLine = $('status');
   const progress = $('progress');
+  const stopButton = $('stop');
+  const pickedLine = $('picked');
   const downloads = $('downloads');
   const zipButton = $('zip');
   const reportLink = $('report');
@@ -21,6 +23,8 @@
   // How many picked files go to the worker in one message, and how many are read at once.
   const kFilesPerPart = 250;
   const kConcurrentReads = 16;
+  // How many names of a pick show at once, before it is read.
+  const kPickedNames = 3;
   // What the worker says of the files a batch takes, when it is ready.
   let taken = /$^/;
   let readWhole = 0;
@@ -165,6 +169,9 @@
     errorCount = 0;
     showCounts();
     progress.value = 0;
+    progress.hidden = false;
+    stopButton.hidden = false;
+    stopButton.disabled = false;
     results.setAttribute('aria-busy', 'true');
     performance.mark('korvane-run-start');
     worker.postMessage({ type: 'convert', run, switches: switches() });
@@ -217,7 +224,10 @@
     pickHasFolder = unordered.some(({ path }) => path.includes('/'));
     showCommand();
     notes.replaceChildren();
+    showPicked(unordered);
     say(`Reading ${unordered.length} file${unordered.length === 1 ? '' : 's'}…`);
+    progress.removeAttribute('value');
+    progress.hidden = false;
     results.setAttribute('aria-busy', 'true');
     batch += 1;
     const mine = batch;
@@ -344,14 +354,15 @@
     return image;
   }
 
-  // The GIF's preview, and beside it the icon as the browser draws it, at the same size.
+  // The GIF's preview, and beside it the very image it was made from, an icon of that one
+  // image as the browser draws it, at the same size.
   function previews(result, name) {
     const width = result.bytes[6] | (result.bytes[7] << 8);
     const height = result.bytes[8] | (result.bytes[9] << 8);
     const gif = picture(result.bytes, 'image/gif', width, height, `Preview of ${name}`, 'gif');
     if (!result.icon) return [gif];
     const icon = picture(result.icon, 'image/x-icon', width, height,
-      `The icon ${result.path.slice(result.path.lastIndexOf('/') + 1)}`, 'icon');
+      `The image of ${result.path.slice(result.path.lastIndexOf('/') + 1)} that ${name} was made from`, 'icon');
     return [icon, gif];
   }
 
@@ -456,15 +467,28 @@
     }
   }
 
-  function finish(report) {
+  // What was picked, at once: how many files, and the first names in the order of the batch.
+  function showPicked(unordered) {
+    const first = inPathOrder(unordered).slice(0, kPickedNames).map(({ path }) => path);
+    pickedLine.replaceChildren(`${unordered.length} file${unordered.length === 1 ? '' : 's'} picked: `);
+    first.forEach((path, i) => pickedLine.append(i === 0 ? '' : ', ', isolated(path)));
+    if (unordered.length > first.length) pickedLine.append(', …');
+    pickedLine.hidden = false;
+  }
+
+  function finish({ report, left }) {
     reportLink.href = blobUrl(report);
     zipButton.disabled = gifCount === 0;
     downloads.hidden = gifCount + errorCount === 0;
-    if (gifCount + errorCount === 0) {
+    progress.hidden = true;
+    stopButton.hidden = true;
+    const done = `${gifCount} GIF${gifCount === 1 ? '' : 's'} written; ${errorCount} not converted`;
+    if (left > 0) {
+      say(`Stopped: ${done}; ${left} not reached.`);
+    } else if (gifCount + errorCount === 0) {
       say('No icons in what was picked.');
     } else {
-      say(`${gifCount} GIF${gifCount === 1 ? '' : 's'} written; ` +
-        `${errorCount} not converted.`);
+      say(`${done}.`);
     }
     results.setAttribute('aria-busy', 'false');
     performance.measure('korvane-run', 'korvane-run-start');
@@ -496,17 +520,19 @@
       undrawn.push(...data.results);
       progress.max = data.total;
       progress.value = data.done;
-      say(`Converted ${data.done} of ${data.total}…`);
+      if (!stopButton.disabled) say(`Converted ${data.done} of ${data.total}…`);
       drawSoon();
     } else if (data.type === 'done' && data.run === shownRun) {
       // What the worker took for the whole run, and for the conversions alone.
       performance.measure('korvane-worker-run', { start: 0, duration: data.elapsed });
       performance.measure('korvane-worker-converting', { start: 0, duration: data.converting });
-      finishing = data.report;
+      finishing = { report: data.report, left: data.left };
       drawSoon();
     } else if (data.type === 'zip') {
       save(data.zip, 'korvane-gifs.zip');
     } else if (data.type === 'failed') {
+      progress.hidden = true;
+      stopButton.hidden = true;
       results.setAttribute('aria-busy', 'false');
       document.documentElement.dataset.finished = String(run);
       say(`The converter stopped: ${data.text}`);
@@ -555,6 +581,12 @@
     convert();
   });
   zipButton.addEventListener('click', () => worker.postMessage({ type: 'zip' }));
+  // Stop ends the batch where it is: what is done stays, with its report and its zip.
+  stopButton.addEventListener('click', () => {
+    stopButton.disabled = true;
+    say('Stopping…');
+    worker.postMessage({ type: 'halt', run: shownRun });
+  });
 
   // A dropped folder is read to its end: the browser hands its entries over in parts.
   const entryFile = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject));
@@ -605,6 +637,7 @@
   document.addEventListener('drop', async (event) => {
     event.preventDefault();
     drop.classList.remove('over');
+    say('Reading what was dropped…');
     // A dropped file is taken as it is; a dropped folder is walked through its entries. Both
     // must be taken while the event lasts.
     const dropped = [...event.dataTransfer.items].filter((item) => item.kind === 'file')

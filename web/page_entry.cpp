@@ -5,7 +5,6 @@
 #include "cli/settings.h"
 #include "cli/switches.h"
 #include "convert/convert_icon.h"
-#include "convert/icon_file.h"
 #include "convert/output_name.h"
 #include "convert/run_gifs.h"
 #include "platform/console.h"
@@ -71,6 +70,7 @@ int korvane_apply_switch(int letter, const char *value) {
 int korvane_convert(const char *name) {
   // Each line goes out as it ends, so that the page can show it beside its GIF.
   last_report.line_ended = korvane_line_ended;
+  last_report.keep_pictures = true;
   convert_icon(settings, name, &last_report);
   return static_cast<int>(last_report.outcome);
 }
@@ -98,6 +98,16 @@ const char *korvane_report_part(int line, int part) {
   return part == 2 ? said->shown_gif.c_str() : "";
 }
 
+const unsigned char *korvane_report_picture(int line) {
+  const ReportLine *said = report_line(line);
+  return said != nullptr ? said->picture.data() : nullptr;
+}
+
+int korvane_report_picture_size(int line) {
+  const ReportLine *said = report_line(line);
+  return said != nullptr ? static_cast<int>(said->picture.size()) : 0;
+}
+
 void korvane_end_batch() {
   flush_out();
 }
@@ -112,8 +122,4 @@ const char *korvane_gif_names_start(const char *name) {
   start = output_name(name, kShortBaseName);
   start.resize(start.size() - ending.size());
   return start.c_str();
-}
-
-int korvane_is_icon_file(const unsigned char *bytes, int size) {
-  return size > 0 && starts_as_icon_file(bytes, static_cast<size_t>(size)) ? 1 : 0;
 }

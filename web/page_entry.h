@@ -36,6 +36,12 @@ int korvane_report_outcome(int line);
 // next korvane_convert.
 const char *korvane_report_part(int line, int part);
 
+// The image the last icon's line's GIF was made from, as an icon file of that one image, for
+// the page to draw beside the GIF: where its bytes are, and how many there are (none for a line
+// without a GIF). Valid until the next korvane_convert.
+const unsigned char *korvane_report_picture(int line);
+int korvane_report_picture_size(int line);
+
 // Writes out the report's last block.
 void korvane_end_batch();
 
@@ -45,9 +51,6 @@ int korvane_outcome_written();
 // What every GIF name of the icon named begins with, as the converter names them: its folder
 // part and the first 8 characters of its base name. Valid until the next call.
 const char *korvane_gif_names_start(const char *name);
-
-// 1 when the size bytes start as an icon or a cursor file does, which a browser draws.
-int korvane_is_icon_file(const unsigned char *bytes, int size);
 }
 
 #endif

@@ -27,6 +27,8 @@ let waiting = [];
 let work = Promise.resolve();
 // The run the page asked for last: a run that is no longer it stops at its next report.
 let wanted = 0;
+// The run the page asked to end where it is, keeping what it has done.
+let halted = 0;
 let gifs = [];
 let runFolders = 0;
 
@@ -248,10 +250,6 @@ function gifNamesStart(path) {
   return korvane.ccall('korvane_gif_names_start', 'string', ['string'], [path]);
 }
 
-// An icon or a cursor file, which the browser draws, as the converter tells one.
-const isIconFile = (bytes) => korvane.ccall('korvane_is_icon_file', 'number', ['array', 'number'],
-  [bytes.subarray(0, 4), Math.min(bytes.length, 4)]) === 1;
-
 function removeTree(path) {
   const { FS } = korvane;
   for (const name of FS.readdir(path)) {
@@ -380,7 +378,8 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
     reported = performance.now();
   };
   outputLength = 0;
-  for (let i = 0; !stopped() && (i < batch.icons.length || !batch.complete);) {
+  let i = 0;
+  while (!stopped() && halted !== run && (i < batch.icons.length || !batch.complete)) {
     // What has come so far is shown while the rest of the batch is still on its way.
     if (i === batch.icons.length || !canConvert(batch, batch.icons[i])) {
       tell(i);
@@ -407,9 +406,10 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
           const gif = part(line, 0);
           result.gif = gif;
           result.bytes = FS.readFile(gif);
-          // The browser draws an icon file beside its GIF, but no program.
-          const { bytes } = batch.icons[i];
-          if (bytes !== null && isIconFile(bytes)) result.icon = bytes;
+          // Beside the GIF, the very image it was made from, as the browser draws an icon.
+          const at = korvane.ccall('korvane_report_picture', 'number', ['number'], [line]);
+          const size = korvane.ccall('korvane_report_picture_size', 'number', ['number'], [line]);
+          if (size > 0) result.icon = korvane.HEAPU8.slice(at, at + size);
           made.push({ path: gif, bytes: result.bytes });
         }
         results.push(result);
@@ -429,9 +429,10 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   korvane._korvane_end_batch();
   report.push(takeOutput());
   if (stopped()) return;
+  if (results.length > 0) tell(i);
   gifs = made;
   postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }),
-    elapsed: performance.now() - start, converting });
+    elapsed: performance.now() - start, converting, left: halted === run ? total() - i : 0 });
 }
 
 // The GIFs of the last run, in their folders, stored: a GIF is compressed already.
@@ -453,6 +454,7 @@ function handle(message) {
 // batch's end too. The rest is done in turn.
 function receive(message) {
   if (message.type === 'convert') wanted = message.run;
+  if (message.type === 'halt') halted = message.run;
   if (message.type === 'load-part') {
     if (message.batch > current.batch) {
       current = newBatch(message.batch, message.streamed, message.expected);

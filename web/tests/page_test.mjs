@@ -438,6 +438,47 @@ test('a transparent GIF, drawn by the browser, is clear where the mask is and ex
   await page.close();
 });
 
+test('beside each GIF is the very image it was made from, at its size, of icons and programs alike', async () => {
+  const page = await openPage();
+  const [rings, smiley, tiles] = kExamples.map(sample);
+  const files = {
+    'joined.ico': joinedIcon(tiles, smiley, rings),
+    'pe.dll': readFileSync(join(source, 'fuzz/corpus/program', 'pe')),
+  };
+  await pickFiles(page, files);
+  await page.waitForFunction(() => [...document.querySelectorAll('#list li[data-outcome="gif"]')]
+    .every((li) => li.querySelector('img.icon')?.src && li.querySelector('img.gif')?.src));
+  const rows = await page.$$eval('#list li[data-outcome="gif"]', (all) => Promise.all(all.map(async (li) => {
+    const draw = async (shown) => {
+      const image = new Image();
+      image.src = shown.src;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return { width: canvas.width, height: canvas.height,
+        rgba: [...context.getImageData(0, 0, canvas.width, canvas.height).data] };
+    };
+    return { name: li.querySelector('a').download, icon: await draw(li.querySelector('img.icon')),
+      gif: await draw(li.querySelector('img.gif')) };
+  })));
+  assert.ok(rows.some(({ name }) => name.startsWith('joined-16')), 'the 16x16 image of several');
+  assert.ok(rows.some(({ name }) => name.startsWith('pe')), 'a program\'s image');
+  for (const { name, icon, gif } of rows) {
+    assert.deepEqual([icon.width, icon.height], [gif.width, gif.height], `${name}: the image's own size`);
+    let opaque = 0;
+    for (let i = 0; i < icon.rgba.length; i += 4) {
+      if (icon.rgba[i + 3] !== 255) continue;
+      ++opaque;
+      assert.deepEqual(icon.rgba.slice(i, i + 3), gif.rgba.slice(i, i + 3), `${name}: pixel ${i / 4}`);
+    }
+    assert.ok(opaque > 0, `${name}: drawn`);
+  }
+  await page.close();
+});
+
 test('a picked folder keeps its paths, in the report and in the zip', async () => {
   const dir = mkdtempSync(join(root, 'folder-'));
   const files = {
@@ -505,8 +546,56 @@ test('each GIF shows beside its icon, both drawn once they come into view', asyn
   await page.waitForFunction(() => [...document.querySelectorAll('#list img')].every((image) => image.complete && image.src));
   const drawn = await page.$$eval('#list img', (all) => all.map((image) => ({
     kind: image.className, width: image.naturalWidth, alt: image.alt })));
-  assert.deepEqual(drawn, [{ kind: 'icon', width: 64, alt: 'The icon a.ico' },
+  assert.deepEqual(drawn, [{ kind: 'icon', width: 64, alt: 'The image of a.ico that a.GIF was made from' },
     { kind: 'gif', width: 64, alt: 'Preview of a.GIF' }]);
+  await page.close();
+});
+
+test('after a pick, what was picked and how far it has come are on the first screen, and stay in view', async () => {
+  const page = await openPage(pageUrl, { width: 1280, height: 800 });
+  const inView = () => page.evaluate(() => ['status', 'picked'].map((id) => {
+    const box = document.getElementById(id).getBoundingClientRect();
+    return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+  }));
+  assert.equal(await page.$eval('#progress', (bar) => bar.hidden), true, 'no progress before a pick');
+  const dir = mkdtempSync(join(root, 'first-screen-'));
+  const icon = sample('tiles32.ico');
+  const names = Array.from({ length: 40 }, (_, i) => `icon${String(i).padStart(2, '0')}.ico`);
+  names.forEach((name) => writeFileSync(join(dir, name), icon));
+  await pick(page, '#files', names.map((name) => join(dir, name)));
+  assert.deepEqual(await inView(), [true, true]);
+  assert.equal(await page.$eval('#picked', (line) => line.textContent),
+    '40 files picked: icon00.ico, icon01.ico, icon02.ico, \u2026');
+  assert.equal(await page.$eval('#status', (line) => line.textContent), '40 GIFs written; 0 not converted.');
+  assert.deepEqual(await page.$eval('#progress', (bar) => bar.hidden), true, 'no progress after the run');
+  await page.evaluate(() => document.querySelector('#list li:last-child').scrollIntoView());
+  assert.deepEqual(await inView(), [true, true], 'in view beside the last result');
+  await screenshot(page, 'first-screen');
+  await page.close();
+});
+
+test('Stop ends a long batch where it is, keeping what is done', async () => {
+  const dir = mkdtempSync(join(root, 'stopped-'));
+  const icon = sample('rings64.ico');
+  const names = Array.from({ length: 3000 }, (_, i) => `s${String(i).padStart(4, '0')}.ico`);
+  names.forEach((name) => writeFileSync(join(dir, name), icon));
+  const page = await openPage();
+  await page.$eval('#m', (input) => { input.value = '4'; });
+  await (await page.$('#files')).uploadFile(...names.map((name) => join(dir, name)));
+  await page.waitForFunction(() => document.querySelectorAll('#list li').length > 0);
+  await page.click('#stop');
+  await settled(page);
+  const status = await page.$eval('#status', (line) => line.textContent);
+  const match = /^Stopped: (\d+) GIFs written; 0 not converted; (\d+) not reached\.$/.exec(status);
+  assert.ok(match, status);
+  const [written, left] = [Number(match[1]), Number(match[2])];
+  assert.ok(written > 0 && left > 0 && written + left === 3000, status);
+  assert.equal((await items(page)).length, written);
+  const report = await download(clickOn(page, '#report'));
+  assert.equal(report.bytes.toString().split('\n').filter((line) => line.includes(' => ')).length, written);
+  const zip = unzipSync(new Uint8Array((await download(clickOn(page, '#zip'))).bytes));
+  assert.equal(Object.keys(zip).length, written);
+  assert.equal(await page.$eval('#stop', (button) => button.hidden), true);
   await page.close();
 });
 
