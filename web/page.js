@@ -51,10 +51,61 @@
   // The program's switches, as its table has them: values first, then flags.
   let offered = [];
 
+  // A name as text of its own, which may break after each of its path separators.
   function isolated(text) {
     const bdi = document.createElement('bdi');
-    bdi.textContent = text;
+    const parts = text.split(/(?<=[/\\])/);
+    parts.forEach((part, i) => {
+      bdi.append(part);
+      if (i + 1 < parts.length) bdi.append(document.createElement('wbr'));
+    });
     return bdi;
+  }
+
+  // The colours an index control shows: the first icon's of the batch, or until one is
+  // converted the standard 16 of Windows.
+  const kStandardColours = ['#000000', '#800000', '#008000', '#808000', '#000080', '#800080',
+    '#008080', '#c0c0c0', '#808080', '#ff0000', '#00ff00', '#ffff00', '#0000ff', '#ff00ff',
+    '#00ffff', '#ffffff'];
+  let swatchColours = kStandardColours;
+
+  // The palette of an image the converter handed over as an icon of its own, as CSS colours.
+  function paletteOf(picture) {
+    const bits = picture[22 + 14];
+    const count = Math.min(1 << bits, 256);
+    const colours = [];
+    for (let i = 0; i < count; ++i) {
+      const at = 22 + 40 + 4 * i;
+      colours.push(`#${[picture[at + 2], picture[at + 1], picture[at]]
+        .map((byte) => byte.toString(16).padStart(2, '0')).join('')}`);
+    }
+    return colours;
+  }
+
+  function showSwatches() {
+    for (const swatch of form.querySelectorAll('.swatch')) {
+      const input = form.elements[swatch.dataset.letter];
+      const index = input.type === 'number' ? input.valueAsNumber : Number(input.value);
+      const colour = input.value === 'off' || !Number.isInteger(index) ? null : swatchColours[index];
+      swatch.hidden = colour === null || colour === undefined;
+      if (!swatch.hidden) {
+        swatch.style.background = colour;
+        swatch.title = `index ${index}: ${colour}`;
+      }
+    }
+  }
+
+  // A value the form cannot take is marked beside its control; the command line and the
+  // results stay those of the last valid settings, and say so.
+  function showValidity() {
+    for (const note of form.querySelectorAll('.invalid')) {
+      const input = form.elements[note.dataset.letter];
+      note.hidden = input.validity.valid;
+      input.setAttribute('aria-invalid', String(!input.validity.valid));
+    }
+    const valid = form.checkValidity();
+    list.classList.toggle('stale', !valid && list.childElementCount > 0);
+    return valid;
   }
 
   function say(text) {
@@ -96,7 +147,7 @@
       input.checked = start === 1;
     } else if (start >= low && start <= high) {
       input = document.createElement('input');
-      Object.assign(input, { type: 'number', min: low, max: high, value: start, required: true });
+      Object.assign(input, { type: 'number', min: low, max: high, value: start, required: true, step: 1 });
       text.textContent = `${label} (${low} to ${high})`;
     } else {
       input = document.createElement('select');
@@ -106,8 +157,30 @@
     input.id = letter;
     input.name = letter;
     const p = document.createElement('p');
-    if (kind === 'flag') p.append(input, text);
-    else p.append(text, input);
+    p.className = kind === 'flag' ? 'flag' : 'value';
+    if (kind === 'flag') {
+      p.append(input, text);
+      return p;
+    }
+    p.append(text, input);
+    // An index of the palette: its colour beside it. Magnification is no index.
+    if (high === 15) {
+      const swatch = document.createElement('span');
+      swatch.className = 'swatch';
+      swatch.dataset.letter = letter;
+      swatch.setAttribute('aria-hidden', 'true');
+      p.append(swatch);
+    }
+    if (input.type === 'number') {
+      const note = document.createElement('span');
+      note.className = 'invalid';
+      note.id = `${letter}-invalid`;
+      note.dataset.letter = letter;
+      note.textContent = `Not a whole number from ${low} to ${high}.`;
+      note.hidden = true;
+      input.setAttribute('aria-describedby', note.id);
+      p.append(note);
+    }
     return p;
   }
 
@@ -119,11 +192,13 @@
     offered = [...rows.filter((row) => row.kind !== 'flag'), ...rows.filter((row) => row.kind === 'flag')];
     form.replaceChildren(...offered.map(control));
     showCommand();
+    showSwatches();
   }
 
   // The program's command line that gives what the form's settings give: for a folder, the
   // walk into an output tree that the zip holds.
   function showCommand() {
+    if (!showValidity()) return;
     const words = switches().map(([letter, value]) => `-${letter}${value}`);
     const names = pickHasFolder ? ['-r', '-ogifs', 'FOLDER…'] : ['ICON…'];
     commandLine.textContent = ['korvane', ...words, ...names].join(' ');
@@ -150,8 +225,8 @@
     // While a pick is being handed over (a streamed one until its first part is), the handing
     // over converts it with the settings of then.
     if (!hasBatch || handingOver) return;
-    if (!form.checkValidity()) {
-      form.reportValidity();
+    if (!showValidity()) {
+      say('The settings are not valid: correct the one marked, and the batch converts with them.');
       return;
     }
     run += 1;
@@ -225,6 +300,8 @@
     showCommand();
     notes.replaceChildren();
     showPicked(unordered);
+    swatchColours = kStandardColours;
+    showSwatches();
     say(`Reading ${unordered.length} file${unordered.length === 1 ? '' : 's'}…`);
     progress.removeAttribute('value');
     progress.hidden = false;
@@ -439,7 +516,12 @@
     const start = performance.now();
     let taken = 0;
     while (taken < undrawn.length && performance.now() - start < kDrawBudget) {
-      const drawn = item(undrawn[taken++]);
+      const result = undrawn[taken++];
+      if (result.icon && swatchColours === kStandardColours) {
+        swatchColours = paletteOf(result.icon);
+        showSwatches();
+      }
+      const drawn = item(result);
       partToDrawIn().append(drawn);
     }
     undrawn = undrawn.slice(taken);
@@ -576,6 +658,8 @@
 
   form.addEventListener('input', showCommand);
   form.addEventListener('change', showCommand);
+  form.addEventListener('input', showSwatches);
+  form.addEventListener('change', showSwatches);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     convert();

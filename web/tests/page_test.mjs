@@ -574,6 +574,66 @@ test('after a pick, what was picked and how far it has come are on the first scr
   await page.close();
 });
 
+test('settings a person can use: the colour of each index, invalid values marked, controls to hit', async () => {
+  const page = await openPage(pageUrl, { width: 1280, height: 800 });
+  const swatch = (letter) => page.$eval(`#${letter} ~ .swatch`, (shown) => (shown.hidden ? null : shown.style.background));
+  const command = () => page.$eval('#command', (code) => code.textContent);
+  const setValue = (id, value) => page.$eval(`#${id}`, (input, wanted) => {
+    input.value = wanted;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, value);
+  // The standard 16 before a pick; an index that is off has none.
+  assert.equal(await swatch('b'), 'rgb(0, 0, 0)');
+  assert.equal(await swatch('t'), null);
+  await setValue('t', '9');
+  assert.equal(await swatch('t'), 'rgb(255, 0, 0)');
+  await setValue('t', 'off');
+  // A value out of range: marked beside its control, and never on the command line.
+  const before = await command();
+  await setValue('m', '20');
+  assert.equal(await page.$eval('#m-invalid', (note) => note.hidden), false);
+  assert.equal(await page.$eval('#m', (input) => input.getAttribute('aria-invalid')), 'true');
+  assert.equal(await command(), before);
+  await setValue('m', '');
+  assert.equal(await command(), before, 'an empty box');
+  // A pick made meanwhile waits for valid settings, and says so.
+  const dir = mkdtempSync(join(root, 'settings-'));
+  const icon = sample('tiles32.ico');
+  writeFileSync(join(dir, 'a.ico'), icon);
+  await (await page.$('#files')).uploadFile(join(dir, 'a.ico'));
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The settings are not valid'));
+  await setValue('m', '2');
+  await settled(page);
+  assert.equal(await page.$eval('#status', (line) => line.textContent), '1 GIF written; 0 not converted.');
+  assert.ok((await command()).startsWith('korvane -m2 '), await command());
+  // The swatches now show the icon's own colours.
+  const at = icon.readUInt32LE(18) + 40;
+  const [blue, green, red] = icon.subarray(at, at + 3);
+  assert.equal(await swatch('b'), `rgb(${red}, ${green}, ${blue})`);
+  // Results of settings since made invalid are marked as not matching them.
+  await setValue('m', '40');
+  assert.equal(await page.$eval('#list', (list) => list.classList.contains('stale')), true);
+  await setValue('m', '1');
+  await settled(page);
+  assert.equal(await page.$eval('#list', (list) => list.classList.contains('stale')), false);
+  // Every control is at least 24 by 24 CSS pixels, boxes to tick included.
+  const small = await page.$$eval('input, button, select', (all) => all
+    .filter((control) => control.offsetParent !== null && !control.classList.contains('hidden-input'))
+    .map((control) => ({ id: control.id, box: control.getBoundingClientRect() }))
+    .filter(({ box }) => box.width < 24 || box.height < 24).map(({ id }) => id));
+  assert.deepEqual(small, []);
+  // At 200% zoom (half the CSS pixels) each box to tick stays on its label's first line.
+  await page.setViewport({ width: 640, height: 400 });
+  const apart = await page.$$eval('form p.flag', (all) => all.map((p) => {
+    const box = p.querySelector('input').getBoundingClientRect();
+    const label = p.querySelector('label').getBoundingClientRect();
+    return { id: p.querySelector('input').id, apart: label.top >= box.bottom || label.left < box.right };
+  }).filter(({ apart: off }) => off).map(({ id }) => id));
+  assert.deepEqual(apart, [], 'boxes apart from their labels');
+  await page.close();
+});
+
 test('Stop ends a long batch where it is, keeping what is done', async () => {
   const dir = mkdtempSync(join(root, 'stopped-'));
   const icon = sample('rings64.ico');
