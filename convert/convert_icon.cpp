@@ -188,6 +188,32 @@ Outcome convert_open_icon(const Settings &settings, const IconFile &file, const 
   return convert_image(settings, file, name, &icon, image, std::string(), nullptr, said);
 }
 
+// How many images -a would convert of an icon file: the distinct images its directory lists
+// whose bytes hold their rows whole, each read up to the next image. 0 for any other file.
+int images_of_all(const IconFile &file, bool palette_images) {
+  IconStream icon;
+  icon.bytes = file_source(&file.file);
+  int count = 0;
+  if (!read_image_count(&icon, &count, palette_images)) {
+    return 0;
+  }
+  const std::vector<uint64_t> positions = image_positions(&icon, count);
+  std::unordered_set<uint64_t> seen;
+  int convertible = 0;
+  for (int i = 0; i < count; ++i) {
+    IconImage image;
+    ImageEntry entry;
+    if (read_image(&icon, i, positions, &image, &entry, palette_images) &&
+        seen.insert(entry.position).second) {
+      const ByteWindow own{icon.bytes, 0, entry.end};
+      IconStream rows;
+      rows.bytes = window_source(&own);
+      convertible += read_rows(&rows, image) >= row_area_size(image) ? 1 : 0;
+    }
+  }
+  return convertible;
+}
+
 // The line of a file that -a converts nothing of, with why.
 Outcome refuse_file(const Settings &settings, IconReport *said, const std::string &why) {
   start_line(settings, *said);
@@ -485,5 +511,9 @@ void convert_icon(const Settings &settings, const char *name, IconReport *report
   start_run_conversion();
   said->outcome = settings.all_images ? convert_all_images(settings, file, name, said)
                                       : convert_open_icon(settings, file, name, said);
+  said->images_with_all =
+      said->count_all_images && !settings.all_images && said->outcome == Outcome::kIconError
+          ? images_of_all(file, settings.palette_images)
+          : 0;
   close_icon_file(&file);
 }

@@ -34,6 +34,10 @@ struct IconReport {
   std::vector<ReportLine> lines;        // each line, where keep_lines is set
   bool keep_lines = true;
   bool keep_pictures = false;
+  // Where count_all_images is set, for an icon file that a run without -a refuses: how many of
+  // its images -a would convert.
+  bool count_all_images = false;
+  int images_with_all = 0;
   ReportLine last;  // the last line
   // When set, called as each line is complete, once it has been written out.
   void (*line_ended)() = nullptr;

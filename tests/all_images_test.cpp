@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/convert_icon.h"
 #include "convert/run_gifs.h"
 #include "tests/icon_fixture.h"
 #include "tests/test_support.h"
@@ -421,3 +422,38 @@ TEST(AllImages, SaysWhyAFileIsRefused) {
 }
 
 }  // namespace
+
+// For a front end that asks: of an icon file the usual run refuses, how many of its images -a
+// would convert: each distinct one whose rows are whole.
+TEST(AllImages, SaysOfAFileTheUsualRunRefusesHowManyImagesItWouldConvert) {
+  const std::vector<uint8_t> several = icon_file_bytes(
+      {{make_palette_icon(16, 16, 8), 8}, {image_of(16, 16), 4}, {image_of(32, 32), 4}});
+  std::vector<uint8_t> cut = several;
+  cut.resize(cut.size() - 10);  // the last image's rows end early
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    Settings settings;
+    int expected;
+  };
+  Settings palettes;
+  palettes.palette_images = true;
+  Settings every;
+  every.all_images = true;
+  const Case cases[] = {
+      {"a 256-colour image first, then two of 16 colours", several, Settings{}, 2},
+      {"the last one cut", cut, Settings{}, 1},
+      {"with -p, the 256-colour one too", several, palettes, 3},
+      {"with -a itself: nothing to say", several, every, 0},
+      {"no icon", {'n', 'o'}, Settings{}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("x.ico"), c.bytes);
+    IconReport report;
+    report.count_all_images = true;
+    capture_console([&] { convert_icon(c.settings, dir.file("x.ico").c_str(), &report); });
+    EXPECT_EQ(report.images_with_all, c.expected);
+  }
+}

@@ -465,6 +465,12 @@
     return open >= 0 && close > open ? text.slice(open + 1, close) : text;
   }
 
+  // The words of the form's every-image control.
+  function allLabel() {
+    const label = form.querySelector('label[for="a"]');
+    return label ? label.textContent : 'every 16-colour image';
+  }
+
   // A refusal says so first, by a mark and words as well as by its colour, then why.
   function refusal(result) {
     const p = document.createElement('p');
@@ -476,6 +482,10 @@
     const words = document.createElement('strong');
     words.textContent = 'Not converted:';
     p.append(mark, ' ', words, ' ', isolated(reasonOf(result)));
+    if (result.withAll) {
+      const images = `${result.withAll} of its image${result.withAll === 1 ? '' : 's'}`;
+      p.append(`. With \u201c${allLabel()}\u201d on, ${images} would convert.`);
+    }
     return p;
   }
 

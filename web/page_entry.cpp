@@ -71,6 +71,7 @@ int korvane_convert(const char *name) {
   // Each line goes out as it ends, so that the page can show it beside its GIF.
   last_report.line_ended = korvane_line_ended;
   last_report.keep_pictures = true;
+  last_report.count_all_images = true;
   convert_icon(settings, name, &last_report);
   return static_cast<int>(last_report.outcome);
 }
@@ -106,6 +107,10 @@ const unsigned char *korvane_report_picture(int line) {
 int korvane_report_picture_size(int line) {
   const ReportLine *said = report_line(line);
   return said != nullptr ? static_cast<int>(said->picture.size()) : 0;
+}
+
+int korvane_report_images_with_all() {
+  return last_report.images_with_all;
 }
 
 void korvane_end_batch() {

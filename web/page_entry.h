@@ -42,6 +42,9 @@ const char *korvane_report_part(int line, int part);
 const unsigned char *korvane_report_picture(int line);
 int korvane_report_picture_size(int line);
 
+// For the last icon, when a run without -a refused it: how many of its images -a would convert.
+int korvane_report_images_with_all();
+
 // Writes out the report's last block.
 void korvane_end_batch();
 

@@ -397,11 +397,13 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
       report.push(lines);
       // One result for each line: with -a, one for each GIF of the icon.
       const count = lineCount();
+      const withAll = korvane.ccall('korvane_report_images_with_all', 'number', [], []);
       for (let line = 0; line < count; ++line) {
         const outcome = lineOutcome(line);
         const end = line + 1 === count ? lines.length : lineEnds[line];
         const text = textOf.decode(lines.subarray(line === 0 ? 0 : lineEnds[line - 1], end));
         const result = { path, outcome, parts: reportParts(text, outcome, part(line, 1), part(line, 2)) };
+        if (withAll > 0) result.withAll = withAll;
         if (outcome === writtenOutcome) {
           const gif = part(line, 0);
           result.gif = gif;

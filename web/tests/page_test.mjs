@@ -709,6 +709,12 @@ test('a line not converted says so first, with the converter\'s own reason, its 
   await settled(page);
   const plain = await check(kPageStart.filter((word) => word !== '-a'), 'the first image');
   assert.ok(plain.some((item) => item.reason === 'ICO read error - perhaps not "common" ICO format?'));
+  // Of an icon whose first image the run refuses, it says how many every image would convert.
+  await page.click('#p');
+  const sunset = readFileSync(join(source, 'docs/pictures/sunset.ico'));
+  await pickFiles(page, { 'several.ico': joinedIcon(sunset, sample('smiley16.ico'), sample('tiles32.ico')) });
+  assert.match(await page.$eval('#list .refusal', (line) => line.textContent),
+    /^\u2716 Not converted: ICO read error - perhaps not "common" ICO format\?\. With \u201cEvery 16-colour image[^\u201d]*\u201d on, 2 of its images would convert\.$/);
   await page.close();
 });
 
