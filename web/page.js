@@ -448,6 +448,7 @@
     $('count-gifs').textContent = String(gifCount);
     $('count-errors').textContent = String(errorCount);
     filter.hidden = gifCount + errorCount === 0;
+    $('skip-list').hidden = gifCount + errorCount === 0;
   }
 
   // The converter's own reason for a line that gave no GIF: the words in parentheses that end

@@ -659,6 +659,34 @@ test('Stop ends a long batch where it is, keeping what is done', async () => {
   await page.close();
 });
 
+test('the pictures and links of the rows line up, and a link skips past the list', async () => {
+  const page = await openPage(pageUrl, { width: 1280, height: 800 });
+  await page.$eval('#m', (input) => { input.value = '4'; });
+  await pickFiles(page, {
+    'a.ico': sample('smiley16.ico'),
+    [`${'a-long-name-'.repeat(12)}.ico`]: sample('tiles32.ico'),
+    'big.ico': sample('rings64.ico'),
+    'bad.ico': strToU8('no'),
+  });
+  const columns = await page.$$eval('#list li[data-outcome="gif"]', (all) => all.map((li) => ({
+    icon: li.querySelector('img.icon').getBoundingClientRect().left,
+    gif: li.querySelector('img.gif').getBoundingClientRect().left,
+    gifEnd: li.querySelector('img.gif').getBoundingClientRect().right,
+    link: li.querySelector('a').getBoundingClientRect().left,
+  })));
+  assert.equal(columns.length, 3);
+  for (const row of columns) {
+    assert.ok(Math.abs(row.link - columns[0].link) < 1, `the links line up: ${JSON.stringify(columns)}`);
+    assert.ok(row.gifEnd <= columns[0].link, 'a picture stays in its column');
+  }
+  const centre = ({ gif, gifEnd }) => (gif + gifEnd) / 2;
+  assert.ok(columns.every((row) => Math.abs(centre(row) - centre(columns[0])) < 1), 'the GIFs line up');
+  await page.focus('#skip-list');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'list-end');
+  await page.close();
+});
+
 test('the filter shows every line, the GIFs or those not converted, with their counts', async () => {
   const page = await openPage();
   await pickFiles(page, { 'a.ico': sample('smiley16.ico'), 'b.ico': sample('tiles32.ico'), 'bad.ico': strToU8('no') });
