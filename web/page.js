@@ -296,6 +296,8 @@
   async function startBatch(unordered) {
     if (unordered.length === 0) return;
     hasBatch = true;
+    // The last pick's downloads go with it: they would give the old GIFs, or none.
+    downloads.hidden = true;
     pickHasFolder = unordered.some(({ path }) => path.includes('/'));
     showCommand();
     notes.replaceChildren();
@@ -646,6 +648,9 @@
     return relative.endsWith(own) ? relative.slice(0, relative.length - own.length) + file.name : relative;
   }
   const picked = (input) => [...input.files].map((file) => ({ path: pickedPath(file), file }));
+  // Every pick and drop in the order they were made: a drop whose folders are still being
+  // walked when a later one comes is left, so that the later one stays.
+  let picksMade = 0;
   for (const input of [$('files'), $('folder')]) {
     input.addEventListener('change', () => {
       if (input === folderInput) {
@@ -654,6 +659,7 @@
         $('folder-chosen').textContent = chosen.length > 0
           ? `${name}: ${chosen.length} file${chosen.length === 1 ? '' : 's'}` : 'No folder chosen';
       }
+      picksMade += 1;
       startBatch(picked(input));
       input.value = '';
     });
@@ -733,6 +739,8 @@
     event.preventDefault();
     drop.classList.remove('over');
     say('Reading what was dropped…');
+    picksMade += 1;
+    const thisPick = picksMade;
     // A dropped file is taken as it is; a dropped folder is walked through its entries. Both
     // must be taken while the event lasts.
     const dropped = [...event.dataTransfer.items].filter((item) => item.kind === 'file')
@@ -754,6 +762,7 @@
         found.push({ path: file.name, file });
       }
     }
+    if (thisPick !== picksMade) return;
     if (found.length === 0) {
       notes.replaceChildren();
       say('Nothing that was dropped could be read.');

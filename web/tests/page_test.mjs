@@ -992,6 +992,42 @@ async function dropOn(page, paths, settle = true) {
   if (settle) await settled(page);
 }
 
+test('a pick replaces whatever came before it: the old downloads go, and a slow drop gives way', async () => {
+  const dir = mkdtempSync(join(root, 'races-'));
+  const files = { 'old.ico': sample('smiley16.ico'), 'slow/a.ico': sample('tiles32.ico'), 'new.ico': sample('rings64.ico') };
+  place(dir, files);
+  const many = Array.from({ length: 3000 }, (_, i) => join(dir, `m${String(i).padStart(4, '0')}.ico`));
+  many.forEach((path) => writeFileSync(path, sample('tiles32.ico')));
+  const page = await openPage();
+  await pick(page, '#files', [join(dir, 'old.ico')]);
+  assert.equal(await page.$eval('#downloads', (shown) => shown.hidden), false);
+  // While a new pick is read, the old pick's downloads are gone.
+  await page.evaluate(() => {
+    window.downloadsWhileReading = null;
+    document.getElementById('files').addEventListener('change', () => {
+      window.downloadsWhileReading = document.getElementById('downloads').hidden;
+    }, { once: true });
+  });
+  await (await page.$('#files')).uploadFile(...many);
+  await page.waitForFunction(() => window.downloadsWhileReading !== null);
+  assert.equal(await page.evaluate(() => window.downloadsWhileReading), true, 'the old downloads while reading');
+  await settled(page);
+  // A drop whose folder is still being walked when a pick comes gives way to the pick.
+  await page.evaluate(() => {
+    const values = FileSystemDirectoryHandle.prototype.values;
+    FileSystemDirectoryHandle.prototype.values = async function* slowly() {
+      await new Promise((resume) => setTimeout(resume, 1500));
+      yield* values.call(this);
+    };
+  });
+  await dropOn(page, [join(dir, 'slow')], false);
+  await pick(page, '#files', [join(dir, 'new.ico')]);
+  await new Promise((resume) => setTimeout(resume, 2500));
+  await settled(page);
+  assert.deepEqual((await items(page)).map((item) => item.text.split(' ')[0]), ['new.ico']);
+  await page.close();
+});
+
 test('files and folders dropped on the page are one batch, from disk as from a web server', async () => {
   const dir = mkdtempSync(join(root, 'dropped-'));
   const files = {
