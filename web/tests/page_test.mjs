@@ -1227,6 +1227,25 @@ test('at a phone\'s width it fits, and the keyboard reaches every control', asyn
   await page.close();
 });
 
+// axe-core, run in the page after a batch with a refusal; the page's policy lets no script in,
+// so the test's page sets it aside.
+test('axe-core finds no violation, in light mode and in dark', async () => {
+  for (const scheme of ['light', 'dark']) {
+    const page = await browser.newPage();
+    await page.setBypassCSP(true);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(pageUrl);
+    await page.waitForSelector('html[data-ready="true"]');
+    await pickFiles(page, { 'a.ico': sample('smiley16.ico'), 'bad.ico': strToU8('no') });
+    await page.addScriptTag({ path: join(source, 'web/node_modules/axe-core/axe.min.js') });
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target.join(' ')).join(', ')}`));
+    assert.deepEqual(found, [], scheme);
+    await page.close();
+  }
+});
+
 test('no request leaves the page, and the page threw nothing', () => {
   assert.deepEqual(pageErrors, []);
   // Only the request the test itself made.
