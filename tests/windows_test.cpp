@@ -102,6 +102,17 @@ class WindowsFolder : public ::testing::Test {
     std::ofstream(path(name)) << "x";
     SetFileAttributesW(path(name).c_str(), attributes);
   }
+  // The short 8.3 name the file system gives the file name, without its folder; "" when it
+  // gives none.
+  std::string short_alias(const std::string &name) const {
+    wchar_t short_name[MAX_PATH];
+    const DWORD length = GetShortPathNameW(path(name).c_str(), short_name, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+      return std::string();
+    }
+    const std::u16string short_path(short_name, short_name + length);
+    return utf8_of(short_path.substr(short_path.rfind(u'\\') + 1));
+  }
   std::filesystem::path dir_;
 };
 
@@ -201,12 +212,8 @@ TEST_F(WindowsFolder, ExpandsPatternsAsTheCommandLineRulesSay) {
 TEST_F(WindowsFolder, NeverWritesIntoAFileThroughItsShortName) {
   const std::vector<uint8_t> photo = {'k', 'e', 'e', 'p'};
   write_file(file("holiday photo 2024.gif"), photo);
-  wchar_t short_name[MAX_PATH];
-  const DWORD length =
-      GetShortPathNameW(path("holiday photo 2024.gif").c_str(), short_name, MAX_PATH);
-  ASSERT_GT(length, 0u);
-  std::u16string short_path(short_name, short_name + length);
-  const std::string alias = utf8_of(short_path.substr(short_path.rfind(u'\\') + 1));
+  const std::string alias = short_alias("holiday photo 2024.gif");
+  ASSERT_GT(alias.size(), 4u) << "no short name";
   ASSERT_EQ(alias.substr(alias.size() - 4), ".GIF") << alias;
   ASSERT_NE(alias, "holiday photo 2024.gif");
   const std::string icon = alias.substr(0, alias.size() - 4) + ".ico";
@@ -229,12 +236,8 @@ TEST_F(WindowsFolder, NeverWritesIntoAFileThroughItsShortNameInTheOutputTree) {
   std::filesystem::create_directories(path("out\\src"));
   write_file(file("out\\holiday photo 2024.gif"), photo);
   write_file(file("out\\src\\holiday photo 2024.gif"), photo);
-  wchar_t short_name[MAX_PATH];
-  const DWORD length =
-      GetShortPathNameW(path("out\\holiday photo 2024.gif").c_str(), short_name, MAX_PATH);
-  ASSERT_GT(length, 0u);
-  std::u16string short_path(short_name, short_name + length);
-  const std::string alias = utf8_of(short_path.substr(short_path.rfind(u'\\') + 1));
+  const std::string alias = short_alias("out\\holiday photo 2024.gif");
+  ASSERT_GT(alias.size(), 4u) << "no short name";
   ASSERT_EQ(alias.substr(alias.size() - 4), ".GIF") << alias;
   const std::string icon = alias.substr(0, alias.size() - 4) + ".ico";
   std::filesystem::create_directories(path("src"));

@@ -388,6 +388,23 @@ function iconPixels(bytes) {
   return { width, height, pixels };
 }
 
+// Each picture the selector finds (an image, or the GIF a link saves) decoded and drawn at its
+// own size: a link's name, and the picture's width, height and RGBA pixels. A link has its
+// address once it comes into view or is reached, as a person reaches it.
+const drawnPictures = (page, selector) => page.$$eval(selector, (all) => Promise.all(all.map(async (shown) => {
+  shown.focus();
+  const image = new Image();
+  image.src = shown.src || shown.href;
+  await image.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  return { name: shown.download || null, width: canvas.width, height: canvas.height,
+    rgba: [...context.getImageData(0, 0, canvas.width, canvas.height).data] };
+})));
+
 test('a transparent GIF, drawn by the browser, is clear where the mask is and exact elsewhere', async () => {
   const page = await openPage();
   const pictures = join(source, 'docs/pictures');
@@ -405,19 +422,7 @@ test('a transparent GIF, drawn by the browser, is clear where the mask is and ex
     await setControls(page, form);
     await page.$eval('#switches', (element) => element.dispatchEvent(new Event('change')));
     await settled(page);
-    // A link has its address once it comes into view or is reached, as a person reaches it.
-    const drawn = await page.$$eval('#list a[download]', (links) => Promise.all(links.map(async (link) => {
-      link.focus();
-      const image = new Image();
-      image.src = link.href;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.naturalWidth;
-      canvas.height = image.naturalHeight;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return { name: link.download, rgba: [...context.getImageData(0, 0, canvas.width, canvas.height).data] };
-    })));
+    const drawn = await drawnPictures(page, '#list a[download]');
     assert.deepEqual(drawn.map(({ name }) => name), gifs);
     for (const { name, rgba } of drawn) {
       const icon = iconPixels(files[name.replace(/\.GIF$/, '.ico')]);
@@ -448,22 +453,11 @@ test('beside each GIF is the very image it was made from, at its size, of icons 
   await pickFiles(page, files);
   await page.waitForFunction(() => [...document.querySelectorAll('#list li[data-outcome="gif"]')]
     .every((li) => li.querySelector('img.icon')?.src && li.querySelector('img.gif')?.src));
-  const rows = await page.$$eval('#list li[data-outcome="gif"]', (all) => Promise.all(all.map(async (li) => {
-    const draw = async (shown) => {
-      const image = new Image();
-      image.src = shown.src;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.naturalWidth;
-      canvas.height = image.naturalHeight;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return { width: canvas.width, height: canvas.height,
-        rgba: [...context.getImageData(0, 0, canvas.width, canvas.height).data] };
-    };
-    return { name: li.querySelector('a').download, icon: await draw(li.querySelector('img.icon')),
-      gif: await draw(li.querySelector('img.gif')) };
-  })));
+  const row = '#list li[data-outcome="gif"]';
+  const icons = await drawnPictures(page, `${row} img.icon`);
+  const previews = await drawnPictures(page, `${row} img.gif`);
+  const links = await drawnPictures(page, `${row} a[download]`);
+  const rows = links.map(({ name }, i) => ({ name, icon: icons[i], gif: previews[i] }));
   assert.ok(rows.some(({ name }) => name.startsWith('joined-16')), 'the 16x16 image of several');
   assert.ok(rows.some(({ name }) => name.startsWith('pe')), 'a program\'s image');
   for (const { name, icon, gif } of rows) {
