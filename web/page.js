@@ -33,20 +33,30 @@
 
   const worker = new Worker(URL.createObjectURL(
     new Blob([$('worker').textContent], { type: 'text/javascript' })));
-  let hasBatch = false;
-  // Whether the pick holds a folder: its zip is then the tree that -r -ogifs makes of it.
-  let pickHasFolder = false;
-  // A pick is being read and handed to the worker.
-  let handingOver = false;
-  // The pick or drop being shown, and the last run of it: what the worker says of an earlier
-  // one is never shown.
-  let batch = 0;
-  let run = 0;
-  // The run whose results are shown: none while a new pick is read and not yet converted.
-  let shownRun = 0;
-  let gifCount = 0;
-  let errorCount = 0;
-  let urls = [];
+  // The pick or drop being shown, and the run of it being shown: a new pick replaces both, a
+  // new setting the run. What the worker says of any other is never shown.
+  let pick = null;
+  let shown = null;
+  let runsMade = 0;
+  // Every pick and drop, numbered in the order they were made: a pick's number is its batch's.
+  let picksMade = 0;
+
+  // What was picked: its number, whether it holds a folder (its zip is then the tree that
+  // -r -ogifs makes of it), and the colours its index controls show (the standard 16 until
+  // its first icon is converted, then that icon's).
+  function newPick(id, files) {
+    return { id, hasFolder: files.some(({ path }) => path.includes('/')), colours: kStandardColours };
+  }
+
+  // One run of a pick: its settings, its results (drawn, and still to draw) and its downloads'
+  // URLs.
+  function newRun(of) {
+    runsMade += 1;
+    return {
+      id: runsMade, pick: of, switches: switches(), gifs: 0, errors: 0, urls: [],
+      undrawn: [], drawing: false, finishing: null, part: null, urlsToGive: [], givingUrls: false,
+    };
+  }
 
   // The program's switches, as its table has them: values first, then flags.
   let offered = [];
@@ -67,7 +77,6 @@
   const kStandardColours = ['#000000', '#800000', '#008000', '#808000', '#000080', '#800080',
     '#008080', '#c0c0c0', '#808080', '#ff0000', '#00ff00', '#ffff00', '#0000ff', '#ff00ff',
     '#00ffff', '#ffffff'];
-  let swatchColours = kStandardColours;
 
   // The palette of an image the converter handed over as an icon of its own, as CSS colours.
   function paletteOf(picture) {
@@ -86,7 +95,8 @@
     for (const swatch of form.querySelectorAll('.swatch')) {
       const input = form.elements[swatch.dataset.letter];
       const index = input.type === 'number' ? input.valueAsNumber : Number(input.value);
-      const colour = input.value === 'off' || !Number.isInteger(index) ? null : swatchColours[index];
+      const colours = pick === null ? kStandardColours : pick.colours;
+      const colour = input.value === 'off' || !Number.isInteger(index) ? null : colours[index];
       swatch.hidden = colour === null || colour === undefined;
       if (!swatch.hidden) {
         swatch.style.background = colour;
@@ -112,9 +122,9 @@
     statusLine.textContent = text;
   }
 
-  function blobUrl(blob) {
+  function blobUrl(run, blob) {
     const url = URL.createObjectURL(blob);
-    urls.push(url);
+    run.urls.push(url);
     return url;
   }
 
@@ -128,9 +138,12 @@
     return `data:${type};base64,${btoa(binary)}`;
   }
 
-  function forgetUrls() {
-    urls.forEach((url) => URL.revokeObjectURL(url));
-    urls = [];
+  // What a run that is no longer shown held: its URLs, and its parts of the list watched.
+  function forget(run) {
+    if (run === null) return;
+    run.urls.forEach((url) => URL.revokeObjectURL(url));
+    run.urls = [];
+    nearView.disconnect();
   }
 
   // A control for one switch of the program's table: a number, a choice that starts off, or a
@@ -200,7 +213,7 @@
   function showCommand() {
     if (!showValidity()) return;
     const words = switches().map(([letter, value]) => `-${letter}${value}`);
-    const names = pickHasFolder ? ['-r', '-ogifs', 'FOLDER…'] : ['ICON…'];
+    const names = pick !== null && pick.hasFolder ? ['-r', '-ogifs', 'FOLDER…'] : ['ICON…'];
     commandLine.textContent = ['korvane', ...words, ...names].join(' ');
   }
 
@@ -221,27 +234,28 @@
     return chosen;
   }
 
+  // Nothing of the run shown stays: its results, its downloads, its URLs.
+  function clearShown() {
+    forget(shown);
+    shown = null;
+    list.replaceChildren();
+    downloads.hidden = true;
+    progress.hidden = true;
+    stopButton.hidden = true;
+    results.setAttribute('aria-busy', 'false');
+  }
+
+  // A new run of the pick with the form's settings, which replaces the one shown. It may start
+  // before any of the pick has been handed over: the worker converts each icon once it can.
   function convert() {
-    // While a pick is being handed over (a streamed one until its first part is), the handing
-    // over converts it with the settings of then.
-    if (!hasBatch || handingOver) return;
+    if (pick === null) return;
     if (!showValidity()) {
       say('The settings are not valid: correct the one marked, and the batch converts with them.');
       return;
     }
-    run += 1;
-    shownRun = run;
-    document.documentElement.dataset.started = String(run);
-    forgetUrls();
-    nearView.disconnect();
-    urlsToGive = [];
-    undrawn = [];
-    finishing = null;
-    part = null;
-    list.replaceChildren();
-    downloads.hidden = true;
-    gifCount = 0;
-    errorCount = 0;
+    clearShown();
+    shown = newRun(pick);
+    document.documentElement.dataset.started = String(shown.id);
     showCounts();
     progress.value = 0;
     progress.hidden = false;
@@ -249,7 +263,7 @@
     stopButton.disabled = false;
     results.setAttribute('aria-busy', 'true');
     performance.mark('korvane-run-start');
-    worker.postMessage({ type: 'convert', run, switches: switches() });
+    worker.postMessage({ type: 'convert', run: shown.id, batch: pick.id, switches: shown.switches });
   }
 
   // A file's bytes, read as a stream: null when there are more than limit. A file's size is
@@ -290,32 +304,23 @@
     }
   }
 
-  // Reads the pick, several files at once, and hands it to the worker in parts, in the order
-  // it is converted: a File costs far more to hand over than its bytes. A pick without archives
-  // is converted as it comes; any other once the whole of it has.
-  async function startBatch(unordered) {
+  // Takes a pick: shown at once, converted as it is read. It is read several files at once and
+  // handed to the worker in parts, in the order it is converted: a File costs far more to hand
+  // over than its bytes. A pick without archives is converted as it comes; any other once the
+  // whole of it has.
+  async function startBatch(unordered, id) {
     if (unordered.length === 0) return;
-    hasBatch = true;
-    // The last pick's downloads go with it: they would give the old GIFs, or none.
-    downloads.hidden = true;
-    pickHasFolder = unordered.some(({ path }) => path.includes('/'));
-    showCommand();
-    notes.replaceChildren();
-    showPicked(unordered);
-    swatchColours = kStandardColours;
-    showSwatches();
-    say(`Reading ${unordered.length} file${unordered.length === 1 ? '' : 's'}…`);
-    progress.removeAttribute('value');
-    progress.hidden = false;
-    results.setAttribute('aria-busy', 'true');
-    batch += 1;
-    const mine = batch;
-    handingOver = true;
-    // Nothing more of the last run is shown: it was of another pick.
-    shownRun = 0;
-    undrawn = [];
-    finishing = null;
     const picked = inPathOrder(unordered);
+    pick = newPick(id, picked);
+    const mine = pick;
+    clearShown();
+    notes.replaceChildren();
+    showPicked(picked);
+    showCommand();
+    showSwatches();
+    say(`Reading ${picked.length} file${picked.length === 1 ? '' : 's'}…`);
+    convert();
+    if (shown !== null) progress.removeAttribute('value');
     const streamed = !picked.some(({ path }) => /\.zip$/i.test(path));
     const expected = picked.filter(({ path }) => taken.test(path)).length;
     // What is read of each file, until it is sent; the files before done are all read.
@@ -327,29 +332,21 @@
       read.fill(undefined, sent, done);
       sent = done;
       const moved = part.filter(({ bytes }) => bytes).map(({ bytes }) => bytes.buffer);
-      worker.postMessage({ type: 'load-part', batch: mine, streamed, expected, files: part }, moved);
-      if (streamed && handingOver) {
-        handingOver = false;
-        convert();
-      }
+      worker.postMessage({ type: 'load-part', batch: id, streamed, expected, files: part }, moved);
     };
     let next = 0;
     const reader = async () => {
-      while (next < picked.length && batch === mine) {
+      while (next < picked.length && pick === mine) {
         const at = next++;
         read[at] = await handed(picked[at]);
         while (done < picked.length && read[done] !== undefined) ++done;
-        if (done - sent >= kFilesPerPart && batch === mine) send();
+        if (done - sent >= kFilesPerPart && pick === mine) send();
       }
     };
     await Promise.all(Array.from({ length: kConcurrentReads }, reader));
-    if (batch !== mine) return;
+    if (pick !== mine) return;
     send();
-    worker.postMessage({ type: 'load', batch: mine });
-    if (handingOver) {
-      handingOver = false;
-      convert();
-    }
+    worker.postMessage({ type: 'load', batch: id });
   }
 
   // The report's text for one icon, with its own name and its GIF's name each isolated.
@@ -374,54 +371,52 @@
     unseen.delete(target);
     target[waiting.attribute] = dataUrl(waiting.bytes, waiting.type);
   }
-  // The URLs are made a frame's budget at a time.
-  let urlsToGive = [];
-  let givingUrls = false;
-  function giveUrlsSoon(targets) {
-    urlsToGive.push(...targets);
-    if (givingUrls) return;
-    givingUrls = true;
+  // The URLs of the run shown are made a frame's budget at a time.
+  function giveUrlsSoon(run, targets) {
+    run.urlsToGive.push(...targets);
+    if (run.givingUrls) return;
+    run.givingUrls = true;
     requestAnimationFrame(function giveSome() {
+      if (run !== shown) return;
       const start = performance.now();
       let given = 0;
-      while (given < urlsToGive.length && performance.now() - start < kDrawBudget) {
-        giveUrl(urlsToGive[given++]);
+      while (given < run.urlsToGive.length && performance.now() - start < kDrawBudget) {
+        giveUrl(run.urlsToGive[given++]);
       }
-      urlsToGive = urlsToGive.slice(given);
-      givingUrls = urlsToGive.length > 0;
-      if (givingUrls) requestAnimationFrame(giveSome);
+      run.urlsToGive = run.urlsToGive.slice(given);
+      run.givingUrls = run.urlsToGive.length > 0;
+      if (run.givingUrls) requestAnimationFrame(giveSome);
     });
   }
   const nearView = new IntersectionObserver((entries) => {
     for (const { target, isIntersecting } of entries) {
       if (!isIntersecting) continue;
       seenParts.add(target);
-      giveUrlsSoon(waitingIn.get(target));
+      giveUrlsSoon(shown, waitingIn.get(target));
       waitingIn.delete(target);
       nearView.unobserve(target);
     }
   }, { rootMargin: '400px' });
 
-  // The part of the list that items are drawn into now.
-  let part = null;
-  function partToDrawIn() {
-    if (part === null || part.childElementCount >= kPartItems) {
-      part = document.createElement('ol');
-      list.append(part);
-      waitingIn.set(part, []);
-      nearView.observe(part);
+  // The part of the run's list that items are drawn into now.
+  function partToDrawIn(run) {
+    if (run.part === null || run.part.childElementCount >= kPartItems) {
+      run.part = document.createElement('ol');
+      list.append(run.part);
+      waitingIn.set(run.part, []);
+      nearView.observe(run.part);
     }
-    return part;
+    return run.part;
   }
 
-  function awaitView(target, attribute, bytes, type) {
+  function awaitView(run, target, attribute, bytes, type) {
     unseen.set(target, { attribute, bytes, type });
-    const drawnIn = partToDrawIn();
-    if (seenParts.has(drawnIn)) giveUrlsSoon([target]);
+    const drawnIn = partToDrawIn(run);
+    if (seenParts.has(drawnIn)) giveUrlsSoon(run, [target]);
     else waitingIn.get(drawnIn).push(target);
   }
 
-  function picture(bytes, type, width, height, alt, kind) {
+  function picture(run, bytes, type, width, height, alt, kind) {
     const image = new Image();
     const scale = Math.max(1, Math.ceil(kPreviewSize / Math.max(width, height, 1)));
     image.width = width * scale;
@@ -429,28 +424,29 @@
     image.alt = alt;
     image.className = kind;
     image.decoding = 'async';
-    awaitView(image, 'src', bytes, type);
+    awaitView(run, image, 'src', bytes, type);
     return image;
   }
 
   // The GIF's preview, and beside it the very image it was made from, an icon of that one
   // image as the browser draws it, at the same size.
-  function previews(result, name) {
+  function previews(run, result, name) {
     const width = result.bytes[6] | (result.bytes[7] << 8);
     const height = result.bytes[8] | (result.bytes[9] << 8);
-    const gif = picture(result.bytes, 'image/gif', width, height, `Preview of ${name}`, 'gif');
+    const gif = picture(run, result.bytes, 'image/gif', width, height, `Preview of ${name}`, 'gif');
     if (!result.icon) return [gif];
-    const icon = picture(result.icon, 'image/x-icon', width, height,
+    const icon = picture(run, result.icon, 'image/x-icon', width, height,
       `The image of ${result.path.slice(result.path.lastIndexOf('/') + 1)} that ${name} was made from`, 'icon');
     return [icon, gif];
   }
 
   function showCounts() {
-    $('count-all').textContent = String(gifCount + errorCount);
-    $('count-gifs').textContent = String(gifCount);
-    $('count-errors').textContent = String(errorCount);
-    filter.hidden = gifCount + errorCount === 0;
-    $('skip-list').hidden = gifCount + errorCount === 0;
+    const { gifs, errors } = shown === null ? { gifs: 0, errors: 0 } : shown;
+    $('count-all').textContent = String(gifs + errors);
+    $('count-gifs').textContent = String(gifs);
+    $('count-errors').textContent = String(errors);
+    filter.hidden = gifs + errors === 0;
+    $('skip-list').hidden = gifs + errors === 0;
   }
 
   // The converter's own reason for a line that gave no GIF: the words in parentheses that end
@@ -492,60 +488,57 @@
     return p;
   }
 
-  function item(result) {
+  function item(run, result) {
     const li = document.createElement('li');
     li.append(reportText(result));
     li.dataset.outcome = result.gif === undefined ? 'error' : 'gif';
     if (result.gif === undefined) {
-      ++errorCount;
+      ++run.errors;
       li.prepend(refusal(result));
       return li;
     }
-    ++gifCount;
+    ++run.gifs;
     const name = result.gif.slice(result.gif.lastIndexOf('/') + 1);
     const link = document.createElement('a');
     link.download = name;
     link.tabIndex = 0;  // a link without its address yet is still reached by the keyboard
-    awaitView(link, 'href', result.bytes, 'image/gif');
+    awaitView(run, link, 'href', result.bytes, 'image/gif');
     link.addEventListener('click', () => giveUrl(link));
     link.addEventListener('focus', () => giveUrl(link));
     link.append('Save ', isolated(name));
-    li.append(...previews(result, name), link);
+    li.append(...previews(run, result, name), link);
     return li;
   }
 
-  // The results not drawn yet, drawn a frame's budget at a time; the run is finished once the
-  // last of them is.
-  let undrawn = [];
-  let drawing = false;
-  let finishing = null;
-  function drawSoon() {
-    if (!drawing) {
-      drawing = true;
-      requestAnimationFrame(drawSome);
+  // The run's results not drawn yet, drawn a frame's budget at a time while it is shown; the
+  // run is finished once the last of them is.
+  function drawSoon(run) {
+    if (!run.drawing) {
+      run.drawing = true;
+      requestAnimationFrame(() => drawSome(run));
     }
   }
-  function drawSome() {
+  function drawSome(run) {
+    run.drawing = false;
+    if (run !== shown) return;
     const start = performance.now();
-    let taken = 0;
-    while (taken < undrawn.length && performance.now() - start < kDrawBudget) {
-      const result = undrawn[taken++];
-      if (result.icon && swatchColours === kStandardColours) {
-        swatchColours = paletteOf(result.icon);
+    let drawn = 0;
+    while (drawn < run.undrawn.length && performance.now() - start < kDrawBudget) {
+      const result = run.undrawn[drawn++];
+      if (result.icon && run.pick.colours === kStandardColours) {
+        run.pick.colours = paletteOf(result.icon);
         showSwatches();
       }
-      const drawn = item(result);
-      partToDrawIn().append(drawn);
+      partToDrawIn(run).append(item(run, result));
     }
-    undrawn = undrawn.slice(taken);
+    run.undrawn = run.undrawn.slice(drawn);
     showCounts();
-    drawing = false;
-    if (undrawn.length > 0) {
-      drawSoon();
-    } else if (finishing !== null) {
-      const report = finishing;
-      finishing = null;
-      finish(report);
+    if (run.undrawn.length > 0) {
+      drawSoon(run);
+    } else if (run.finishing !== null) {
+      const report = run.finishing;
+      run.finishing = null;
+      finish(run, report);
     }
   }
 
@@ -563,16 +556,17 @@
   }
 
   // What was picked, at once: how many files, and the first names in the order of the batch.
-  function showPicked(unordered) {
-    const first = inPathOrder(unordered).slice(0, kPickedNames).map(({ path }) => path);
-    pickedLine.replaceChildren(`${unordered.length} file${unordered.length === 1 ? '' : 's'} picked: `);
+  function showPicked(picked) {
+    const first = picked.slice(0, kPickedNames).map(({ path }) => path);
+    pickedLine.replaceChildren(`${picked.length} file${picked.length === 1 ? '' : 's'} picked: `);
     first.forEach((path, i) => pickedLine.append(i === 0 ? '' : ', ', isolated(path)));
-    if (unordered.length > first.length) pickedLine.append(', …');
+    if (picked.length > first.length) pickedLine.append(', …');
     pickedLine.hidden = false;
   }
 
-  function finish({ report, left }) {
-    reportLink.href = blobUrl(report);
+  function finish(run, { report, left }) {
+    const { gifs: gifCount, errors: errorCount } = run;
+    reportLink.href = blobUrl(run, report);
     zipButton.disabled = gifCount === 0;
     downloads.hidden = gifCount + errorCount === 0;
     progress.hidden = true;
@@ -587,13 +581,13 @@
     }
     results.setAttribute('aria-busy', 'false');
     performance.measure('korvane-run', 'korvane-run-start');
-    document.documentElement.dataset.finished = String(run);
+    document.documentElement.dataset.finished = String(run.id);
   }
 
-  function save(blob, name) {
+  function save(run, blob, name) {
     const link = document.createElement('a');
     link.download = name;
-    link.href = blobUrl(blob);
+    link.href = blobUrl(run, blob);
     document.body.append(link);
     link.click();
     link.remove();
@@ -607,29 +601,29 @@
       document.documentElement.dataset.ready = 'true';
       say('Ready: pick or drop icons.');
       performance.mark('korvane-ready');
-    } else if (data.type === 'loaded' && data.batch === batch) {
+    } else if (data.type === 'loaded' && pick !== null && data.batch === pick.id) {
       progress.max = Math.max(data.total, 1);
       showNotes(data.notes);
       if (data.total > 0 && !data.streamed) say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
-    } else if (data.type === 'progress' && data.run === shownRun) {
-      undrawn.push(...data.results);
+    } else if (data.type === 'progress' && shown !== null && data.run === shown.id) {
+      shown.undrawn.push(...data.results);
       progress.max = data.total;
       progress.value = data.done;
       if (!stopButton.disabled) say(`Converted ${data.done} of ${data.total}…`);
-      drawSoon();
-    } else if (data.type === 'done' && data.run === shownRun) {
+      drawSoon(shown);
+    } else if (data.type === 'done' && shown !== null && data.run === shown.id) {
       // What the worker took for the whole run, and for the conversions alone.
       performance.measure('korvane-worker-run', { start: 0, duration: data.elapsed });
       performance.measure('korvane-worker-converting', { start: 0, duration: data.converting });
-      finishing = { report: data.report, left: data.left };
-      drawSoon();
-    } else if (data.type === 'zip') {
-      save(data.zip, 'korvane-gifs.zip');
-    } else if (data.type === 'failed') {
+      shown.finishing = { report: data.report, left: data.left };
+      drawSoon(shown);
+    } else if (data.type === 'zip' && shown !== null && data.run === shown.id) {
+      save(shown, data.zip, 'korvane-gifs.zip');
+    } else if (data.type === 'failed' && shown !== null) {
       progress.hidden = true;
       stopButton.hidden = true;
       results.setAttribute('aria-busy', 'false');
-      document.documentElement.dataset.finished = String(run);
+      document.documentElement.dataset.finished = String(shown.id);
       say(`The converter stopped: ${data.text}`);
     }
   };
@@ -648,19 +642,24 @@
     return relative.endsWith(own) ? relative.slice(0, relative.length - own.length) + file.name : relative;
   }
   const picked = (input) => [...input.files].map((file) => ({ path: pickedPath(file), file }));
-  // Every pick and drop in the order they were made: a drop whose folders are still being
-  // walked when a later one comes is left, so that the later one stays.
-  let picksMade = 0;
-  for (const input of [$('files'), $('folder')]) {
+  // Beside each picker, what it holds: what was last picked with it, until another pick or a
+  // drop replaces it. The input itself is emptied, so that the same files can be picked again.
+  const pickers = [[$('files'), $('files-chosen'), 'No files chosen'],
+    [folderInput, $('folder-chosen'), 'No folder chosen']];
+  function showChosen(used) {
+    for (const [input, chosen, none] of pickers) {
+      const files = input === used ? [...input.files] : [];
+      const first = files.length === 1 ? files[0].name : `${files.length} files`;
+      const name = input === folderInput && files.length > 0
+        ? `${files[0].webkitRelativePath.split('/')[0]}: ${files.length} file${files.length === 1 ? '' : 's'}` : first;
+      chosen.textContent = files.length > 0 ? name : none;
+    }
+  }
+  for (const [input] of pickers) {
     input.addEventListener('change', () => {
-      if (input === folderInput) {
-        const chosen = [...input.files];
-        const name = chosen.length > 0 ? chosen[0].webkitRelativePath.split('/')[0] : '';
-        $('folder-chosen').textContent = chosen.length > 0
-          ? `${name}: ${chosen.length} file${chosen.length === 1 ? '' : 's'}` : 'No folder chosen';
-      }
+      showChosen(input);
       picksMade += 1;
-      startBatch(picked(input));
+      startBatch(picked(input), picksMade);
       input.value = '';
     });
   }
@@ -672,6 +671,7 @@
     list.classList.toggle('only-errors', shown === 'errors');
   });
   $('folder-button').addEventListener('click', () => folderInput.click());
+  $('files-button').addEventListener('click', () => $('files').click());
 
   form.addEventListener('input', showCommand);
   form.addEventListener('change', showCommand);
@@ -681,25 +681,53 @@
     event.preventDefault();
     convert();
   });
-  zipButton.addEventListener('click', () => worker.postMessage({ type: 'zip' }));
+  zipButton.addEventListener('click', () => {
+    if (shown !== null) worker.postMessage({ type: 'zip', run: shown.id });
+  });
   // Stop ends the batch where it is: what is done stays, with its report and its zip.
+  // While a drop is still walked, nothing of it has been converted: Stop ends it as it is.
   stopButton.addEventListener('click', () => {
     stopButton.disabled = true;
-    say('Stopping…');
-    worker.postMessage({ type: 'halt', run: shownRun });
+    if (walking !== null && !walking.ended()) {
+      picksMade += 1;
+      walking = null;
+      progress.hidden = true;
+      stopButton.hidden = true;
+      say('Stopped while reading what was dropped: nothing was converted.');
+    } else if (shown !== null) {
+      say('Stopping…');
+      worker.postMessage({ type: 'halt', run: shown.id });
+    }
   });
+
+  // A drop being walked: what it has found so far, counted on the status line as it grows.
+  // A later pick or drop, or Stop, ends it where it is.
+  let walking = null;
+  const kWalkReport = 100;  // milliseconds between two counts
+  function newWalk(id) {
+    const walk = { id, found: [], unreadable: [], said: performance.now() };
+    walk.ended = () => id !== picksMade;
+    walk.add = (item) => {
+      walk.found.push(item);
+      const now = performance.now();
+      if (now - walk.said < kWalkReport) return;
+      walk.said = now;
+      say(`Reading ${walk.found.length} file${walk.found.length === 1 ? '' : 's'}…`);
+    };
+    return walk;
+  }
 
   // A dropped folder is read to its end: the browser hands its entries over in parts.
   const entryFile = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject));
   const entryPart = (reader) => new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-  async function collect(entry, found, unreadable) {
+  async function collect(entry, walk) {
     try {
       if (entry.isFile) {
-        found.push({ path: entry.fullPath.replace(/^\/+/, ''), file: await entryFile(entry) });
+        walk.add({ path: entry.fullPath.replace(/^\/+/, ''), file: await entryFile(entry) });
       } else if (entry.isDirectory) {
         const reader = entry.createReader();
-        for (let part = await entryPart(reader); part.length > 0; part = await entryPart(reader)) {
-          for (const child of part) await collect(child, found, unreadable);
+        for (let part = await entryPart(reader); part.length > 0 && !walk.ended(); part = await entryPart(reader)) {
+          for (const child of part) await collect(child, walk);
         }
       }
     } catch (error) {
@@ -709,23 +737,24 @@
         ? 'left out: this browser would not read the folder as it was dropped; pick it with ' +
           '"Choose a folder…", which reads it, or open the page from a web server'
         : 'left out: it could not be read';
-      unreadable.push({ name: entry.fullPath.replace(/^\/+/, ''), text });
+      walk.unreadable.push({ name: entry.fullPath.replace(/^\/+/, ''), text });
     }
   }
 
   // Where the browser offers handles, a dropped folder is read through its handle: a page
   // opened from disk may not read a folder's entries the older way.
-  async function collectHandle(handle, path, found, unreadable) {
+  async function collectHandle(handle, path, walk) {
     try {
       if (handle.kind === 'file') {
-        found.push({ path, file: await handle.getFile() });
+        walk.add({ path, file: await handle.getFile() });
       } else {
         for await (const child of handle.values()) {
-          await collectHandle(child, `${path}/${child.name}`, found, unreadable);
+          if (walk.ended()) break;
+          await collectHandle(child, `${path}/${child.name}`, walk);
         }
       }
     } catch (error) {
-      unreadable.push({ name: path, text: 'left out: it could not be read' });
+      walk.unreadable.push({ name: path, text: 'left out: it could not be read' });
     }
   }
 
@@ -738,9 +767,16 @@
   document.addEventListener('drop', async (event) => {
     event.preventDefault();
     drop.classList.remove('over');
-    say('Reading what was dropped…');
     picksMade += 1;
-    const thisPick = picksMade;
+    const walk = newWalk(picksMade);
+    walking = walk;
+    clearShown();
+    showChosen(null);
+    say('Reading what was dropped…');
+    progress.removeAttribute('value');
+    progress.hidden = false;
+    stopButton.hidden = false;
+    stopButton.disabled = false;
     // A dropped file is taken as it is; a dropped folder is walked through its entries. Both
     // must be taken while the event lasts.
     const dropped = [...event.dataTransfer.items].filter((item) => item.kind === 'file')
@@ -749,25 +785,27 @@
         entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
         file: item.getAsFile(),
       }));
-    const found = [];
-    const unreadable = [];
     for (const { handle, entry, file } of dropped) {
       const folder = entry !== null && entry.isDirectory;
       const handed = folder && handle !== null ? await handle : null;
+      if (walk.ended()) break;
       if (handed !== null && handed.kind === 'directory') {
-        await collectHandle(handed, entry.fullPath.replace(/^\/+/, ''), found, unreadable);
+        await collectHandle(handed, entry.fullPath.replace(/^\/+/, ''), walk);
       } else if (folder) {
-        await collect(entry, found, unreadable);
+        await collect(entry, walk);
       } else if (file !== null) {
-        found.push({ path: file.name, file });
+        walk.add({ path: file.name, file });
       }
     }
-    if (thisPick !== picksMade) return;
-    if (found.length === 0) {
+    if (walk.ended()) return;
+    walking = null;
+    if (walk.found.length === 0) {
       notes.replaceChildren();
+      progress.hidden = true;
+      stopButton.hidden = true;
       say('Nothing that was dropped could be read.');
     }
-    startBatch(found);
-    showNotes(unreadable);
+    startBatch(walk.found, walk.id);
+    showNotes(walk.unreadable);
   });
 })();

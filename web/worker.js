@@ -29,7 +29,8 @@ let work = Promise.resolve();
 let wanted = 0;
 // The run the page asked to end where it is, keeping what it has done.
 let halted = 0;
-let gifs = [];
+// The GIFs of the last run that ended, for its zip.
+let gifs = { run: 0, made: [] };
 let runFolders = 0;
 
 // The batch the page picked last, as it arrives: its icons so far, in the order they are
@@ -339,11 +340,12 @@ const nextTurn = () => new Promise((resume) => {
   turns.port2.postMessage(null);
 });
 
-// One run of the converter over the batch: the switches first, then every icon in order, each
-// once it can be converted.
-async function convert(run, switches) {
-  if (run !== wanted) return;
+// One run of the converter over its batch, which may still be on its way: the switches first,
+// then every icon in order, each once it can be converted.
+async function convert(run, batch, switches) {
   const start = performance.now();
+  while (run === wanted && current.batch < batch) await nextMessage();
+  if (run !== wanted || current.batch !== batch) return;
   const folder = runFolder();
   try {
     await convertPlaced(run, current, switches, folder, start);
@@ -373,6 +375,7 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   let placed = 0;
   const total = () => (batch.complete ? batch.icons.length : Math.max(batch.expected, batch.icons.length));
   const tell = (done) => {
+    if (done === 0 && results.length === 0) return;
     postMessage({ type: 'progress', run, done, total: total(), results });
     results = [];
     reported = performance.now();
@@ -432,38 +435,38 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   report.push(takeOutput());
   if (stopped()) return;
   if (results.length > 0) tell(i);
-  gifs = made;
+  gifs = { run, made };
   postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }),
     elapsed: performance.now() - start, converting, left: halted === run ? total() - i : 0 });
 }
 
 // The GIFs of the last run, in their folders, stored: a GIF is compressed already.
-function zipGifs() {
+function zipGifs(run) {
+  if (run !== gifs.run) return;
   const files = Object.create(null);
-  for (const { path, bytes } of gifs) files[path] = [bytes, { level: 0 }];
+  for (const { path, bytes } of gifs.made) files[path] = [bytes, { level: 0 }];
   const zip = fflate.zipSync(files);
-  postMessage({ type: 'zip', zip: new Blob([zip], { type: 'application/zip' }) });
+  postMessage({ type: 'zip', run, zip: new Blob([zip], { type: 'application/zip' }) });
 }
 
 function handle(message) {
-  if (message.type === 'load') return message.batch === current.batch ? finishBatch() : undefined;
-  if (message.type === 'convert') return convert(message.run, message.switches);
-  if (message.type === 'zip') return zipGifs();
+  if (message.type === 'convert') return convert(message.run, message.batch, message.switches);
+  if (message.type === 'zip') return zipGifs(message.run);
   return undefined;
 }
 
-// A part of a batch is taken in at once, so that a run waiting for it goes on; a streamed
-// batch's end too. The rest is done in turn.
+// A batch is taken in as it comes, its parts and its end, so that a run waiting for it goes on.
+// Runs and zips are done in turn.
 function receive(message) {
   if (message.type === 'convert') wanted = message.run;
   if (message.type === 'halt') halted = message.run;
   if (message.type === 'load-part') {
     if (message.batch > current.batch) {
       current = newBatch(message.batch, message.streamed, message.expected);
-      gifs = [];
+      gifs = { run: 0, made: [] };
     }
     if (message.batch === current.batch) takePart(message.files);
-  } else if (message.type === 'load' && current.streamed) {
+  } else if (message.type === 'load') {
     if (message.batch === current.batch) finishBatch();
   } else {
     work = work.then(() => handle(message)).catch((error) => {

@@ -560,6 +560,7 @@ test('after a pick, what was picked and how far it has come are on the first scr
   assert.deepEqual(await inView(), [true, true]);
   assert.equal(await page.$eval('#picked', (line) => line.textContent),
     '40 files picked: icon00.ico, icon01.ico, icon02.ico, \u2026');
+  assert.equal(await page.$eval('#files-chosen', (line) => line.textContent), '40 files', 'what the picker holds');
   assert.equal(await page.$eval('#status', (line) => line.textContent), '40 GIFs written; 0 not converted.');
   assert.deepEqual(await page.$eval('#progress', (bar) => bar.hidden), true, 'no progress after the run');
   await page.evaluate(() => document.querySelector('#list li:last-child').scrollIntoView());
@@ -898,6 +899,18 @@ test('a pick while the last one is still being read replaces it, and nothing of 
   await page.close();
 });
 
+// The next pick of files has its magnification set to value while it is still being read.
+async function magnifyWhileRead(page, value) {
+  await page.evaluate((wanted) => {
+    document.getElementById('files').addEventListener('change', () => {
+      setTimeout(() => {
+        document.getElementById('m').value = wanted;
+        document.getElementById('switches').dispatchEvent(new Event('change'));
+      }, 0);
+    }, { once: true });
+  }, value);
+}
+
 test('a setting changed while a pick is still being read converts the new pick, never the old one', async () => {
   const dir = mkdtempSync(join(root, 'changed-'));
   const icon = sample('tiles32.ico');
@@ -906,17 +919,12 @@ test('a setting changed while a pick is still being read converts the new pick, 
   writeFileSync(join(dir, 'old.ico'), icon);
   const page = await openPage();
   await pick(page, '#files', [join(dir, 'old.ico')]);
+  await magnifyWhileRead(page, '2');
   await page.evaluate(() => {
     window.oldShown = 0;
     new MutationObserver(() => {
       if (document.querySelector('#list pre')?.textContent.startsWith('old.ico')) window.oldShown += 1;
     }).observe(document.getElementById('list'), { childList: true, subtree: true });
-    document.getElementById('files').addEventListener('change', () => {
-      setTimeout(() => {
-        document.getElementById('m').value = '2';
-        document.getElementById('switches').dispatchEvent(new Event('change'));
-      }, 0);
-    }, { once: true });
   });
   await (await page.$('#files')).uploadFile(...many);
   await settled(page);
@@ -986,6 +994,17 @@ async function dropOn(page, paths, settle = true) {
   if (settle) await settled(page);
 }
 
+// Each folder of a drop waits delay milliseconds before the browser lists it.
+async function slowFolderReads(page, delay) {
+  await page.evaluate((wait) => {
+    const values = FileSystemDirectoryHandle.prototype.values;
+    FileSystemDirectoryHandle.prototype.values = async function* slowly() {
+      await new Promise((resume) => setTimeout(resume, wait));
+      yield* values.call(this);
+    };
+  }, delay);
+}
+
 test('a pick replaces whatever came before it: the old downloads go, and a slow drop gives way', async () => {
   const dir = mkdtempSync(join(root, 'races-'));
   const files = { 'old.ico': sample('smiley16.ico'), 'slow/a.ico': sample('tiles32.ico'), 'new.ico': sample('rings64.ico') };
@@ -1007,18 +1026,48 @@ test('a pick replaces whatever came before it: the old downloads go, and a slow 
   assert.equal(await page.evaluate(() => window.downloadsWhileReading), true, 'the old downloads while reading');
   await settled(page);
   // A drop whose folder is still being walked when a pick comes gives way to the pick.
-  await page.evaluate(() => {
-    const values = FileSystemDirectoryHandle.prototype.values;
-    FileSystemDirectoryHandle.prototype.values = async function* slowly() {
-      await new Promise((resume) => setTimeout(resume, 1500));
-      yield* values.call(this);
-    };
-  });
+  await slowFolderReads(page, 1500);
   await dropOn(page, [join(dir, 'slow')], false);
   await pick(page, '#files', [join(dir, 'new.ico')]);
   await new Promise((resume) => setTimeout(resume, 2500));
   await settled(page);
   assert.deepEqual((await items(page)).map((item) => item.text.split(' ')[0]), ['new.ico']);
+  // A pick with a zip, made while a long run converts, and a setting changed while it is read:
+  // the zip's icons are converted with the new setting, once.
+  writeFileSync(join(dir, 'packed.zip'), zipSync({ 'in/a.ico': sample('smiley16.ico'), 'in/b.ico': sample('tiles32.ico') }));
+  await (await page.$('#files')).uploadFile(...many);
+  await page.waitForFunction(() => document.querySelectorAll('#list li').length > 0);
+  await magnifyWhileRead(page, '2');
+  await pick(page, '#files', [join(dir, 'packed.zip'), join(dir, 'new.ico')]);
+  const zipped = await items(page);
+  assert.deepEqual(zipped.map((item) => item.text), ['in/a.ico => in/a.GIF\n', 'in/b.ico => in/b.GIF\n', 'new.ico => new.GIF\n']);
+  assert.ok((await page.$eval('#command', (code) => code.textContent)).startsWith('korvane -m2 '));
+  const first = await download(clickOn(page, '#list a[download]', 0));
+  assert.equal(first.bytes.readUInt16LE(6), 32, 'the 16-pixel icon at -m2');
+  await page.close();
+});
+
+test('a drop still being walked counts the files it has found, and Stop ends it with nothing converted', async () => {
+  const dir = mkdtempSync(join(root, 'walked-'));
+  const files = {};
+  for (const folder of ['one', 'two', 'three', 'four']) {
+    for (const name of ['a.ico', 'b.ico']) files[`slow/${folder}/${name}`] = sample('smiley16.ico');
+  }
+  place(dir, files);
+  const page = await openPage();
+  await pick(page, '#files', [join(dir, 'slow/one/a.ico')]);
+  await slowFolderReads(page, 400);
+  await dropOn(page, [join(dir, 'slow')], false);
+  await page.waitForFunction(() => /^Reading [1-9]\d* files?…$/.test(document.getElementById('status').textContent));
+  assert.deepEqual(await page.$eval('#progress', (bar) => [bar.hidden, bar.hasAttribute('value')]), [false, false]);
+  assert.equal(await page.$$eval('#list li', (all) => all.length), 0, 'the last pick\'s results gone');
+  await page.click('#stop');
+  await new Promise((resume) => setTimeout(resume, 2500));
+  assert.equal(await page.$eval('#status', (line) => line.textContent),
+    'Stopped while reading what was dropped: nothing was converted.');
+  assert.deepEqual(await page.$eval('#progress', (bar) => bar.hidden), true);
+  assert.deepEqual(await page.$eval('#stop', (button) => button.hidden), true);
+  assert.equal(await page.$$eval('#list li', (all) => all.length), 0, 'nothing of the drop converted');
   await page.close();
 });
 
@@ -1190,36 +1239,38 @@ test('served by a web server it works the same and asks it for nothing more', as
   assert.deepEqual(asked.filter((path) => path === '/favicon.ico'), []);
 });
 
-test('at a phone\'s width it fits, and the keyboard reaches every control', async () => {
-  const page = await openPage(pageUrl, { width: 360, height: 740, isMobile: true, hasTouch: true });
-  // Names of 255 bytes whose first 8 characters collide: the second GIF has a 255-byte name.
-  await pickFiles(page, {
-    'a-rather-long-icon-name-that-needs-wrapping-on-a-small-screen.ico': sample('rings64.ico'),
-    'smile.ico': sample('smiley16.ico'),
-    [`${'z'.repeat(251)}.ico`]: sample('smiley16.ico'),
-    [`${'z'.repeat(250)}y.ico`]: sample('tiles32.ico'),
+for (const [width, height] of [[360, 740], [390, 844]]) {
+  test(`at a phone's width (${width}x${height}) it fits, and the keyboard reaches every control`, async () => {
+    const page = await openPage(pageUrl, { width, height, isMobile: true, hasTouch: true });
+    // Names of 255 bytes whose first 8 characters collide: the second GIF has a 255-byte name.
+    await pickFiles(page, {
+      'a-rather-long-icon-name-that-needs-wrapping-on-a-small-screen.ico': sample('rings64.ico'),
+      'smile.ico': sample('smiley16.ico'),
+      [`${'z'.repeat(251)}.ico`]: sample('smiley16.ico'),
+      [`${'z'.repeat(250)}y.ico`]: sample('tiles32.ico'),
+    });
+    const scrolled = await page.evaluate(() => document.documentElement.scrollWidth);
+    const wide = await page.evaluate((most) => [...document.querySelectorAll('body *')]
+      .filter((element) => element.getBoundingClientRect().right > most)
+      .map((element) => `${element.tagName}#${element.id}`), width);
+    assert.ok(scrolled <= width, `the page is ${scrolled} pixels wide: ${wide.join(' ')}`);
+    await screenshot(page, `phone-${width}`);
+    const reached = [];
+    for (let i = 0; i < 24; ++i) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => document.activeElement.id ||
+        document.activeElement.getAttribute('download')));
+    }
+    for (const id of ['files-button', 'folder-button', 'm', 'b', 'c', 't', 'd', 'g', 'w', 'a', 'p', 'show-all', 'zip',
+      'report', 'smile.GIF']) {
+      assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
+    }
+    const labels = await page.$$eval('label[for]', (all) => all.map((label) => label.htmlFor));
+    assert.deepEqual(labels.sort(), ['a', 'b', 'c', 'd', 'files', 'folder', 'g', 'm', 'p', 'show-all',
+      'show-errors', 'show-gifs', 't', 'w']);
+    await page.close();
   });
-  const width = await page.evaluate(() => document.documentElement.scrollWidth);
-  const wide = await page.evaluate(() => [...document.querySelectorAll('body *')]
-    .filter((element) => element.getBoundingClientRect().right > 360)
-    .map((element) => `${element.tagName}#${element.id}`));
-  assert.ok(width <= 360, `the page is ${width} pixels wide: ${wide.join(' ')}`);
-  await screenshot(page, 'phone');
-  const reached = [];
-  for (let i = 0; i < 24; ++i) {
-    await page.keyboard.press('Tab');
-    reached.push(await page.evaluate(() => document.activeElement.id ||
-      document.activeElement.getAttribute('download')));
-  }
-  for (const id of ['files', 'folder-button', 'm', 'b', 'c', 't', 'd', 'g', 'w', 'a', 'p', 'show-all', 'zip',
-    'report', 'smile.GIF']) {
-    assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
-  }
-  const labels = await page.$$eval('label[for]', (all) => all.map((label) => label.htmlFor));
-  assert.deepEqual(labels.sort(), ['a', 'b', 'c', 'd', 'files', 'folder', 'g', 'm', 'p', 'show-all',
-    'show-errors', 'show-gifs', 't', 'w']);
-  await page.close();
-});
+}
 
 // axe-core, run in the page after a batch with a refusal; the page's policy lets no script in,
 // so the test's page sets it aside.
