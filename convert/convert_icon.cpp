@@ -74,16 +74,16 @@ Outcome end_line(IconReport *said, ReportLine line) {
 
 Outcome icon_error_line(IconReport *said, const std::string &why = std::string()) {
   report_icon_error(why);
-  return end_line(said, ReportLine{Outcome::kIconError, {}, {}, {}});
+  return end_line(said, ReportLine{Outcome::kIconError, {}, {}, {}, {}});
 }
 
 Outcome gif_error_line(IconReport *said, int code) {
   report_gif_failure(code);
-  return end_line(said, ReportLine{Outcome::kGifError, {}, {}, {}});
+  return end_line(said, ReportLine{Outcome::kGifError, {}, {}, {}, {}});
 }
 
 Outcome report(GifOutcome outcome, int code, const std::string &gif_name, const std::string &why,
-               IconReport *said, std::vector<uint8_t> picture) {
+               IconReport *said, std::vector<uint8_t> picture, std::vector<uint8_t> gif_bytes) {
   if (outcome == GifOutcome::kIconError) {
     return icon_error_line(said, why);
   }
@@ -92,7 +92,7 @@ Outcome report(GifOutcome outcome, int code, const std::string &gif_name, const 
   }
   std::string storage;
   ReportLine line{Outcome::kWritten, gif_name, shown_name(gif_name.c_str(), &storage),
-                  std::move(picture)};
+                  std::move(picture), std::move(gif_bytes)};
   print_out(" => %s\n", line.shown_gif.c_str());
   return end_line(said, std::move(line));
 }
@@ -103,7 +103,8 @@ Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &im
                        const ColourTable &table, const Settings &settings,
                        const std::string &gif_name, IconReport *said) {
   GifSink sink;
-  FilePlace place{output, 0};
+  std::vector<uint8_t> written;
+  FilePlace place{output, 0, said->keep_pictures ? &written : nullptr};
   sink_to_file(&place, &sink);
   int error = E_GIF_SUCCEEDED;
   GifFileType *gif = open_gif_writer(&sink, &error);
@@ -126,8 +127,10 @@ Outcome write_gif_file(OpenedFile *output, IconStream *icon, const IconImage &im
   std::vector<uint8_t> picture;
   if (said->keep_pictures && outcome == GifOutcome::kWritten) {
     picture = one_image_icon(image, icon->rows);
+  } else {
+    written.clear();
   }
-  return report(outcome, code, gif_name, why, said, std::move(picture));
+  return report(outcome, code, gif_name, why, said, std::move(picture), std::move(written));
 }
 
 // Creates the GIF of one image. A 16-colour image's name falls back to the whole base name
@@ -237,7 +240,7 @@ Outcome repeat_line(IconReport *said, const char *what, const std::string &first
   } else {
     print_out(" => [the same %s as %s: not written again]\n", what, first.c_str());
   }
-  return end_line(said, ReportLine{Outcome::kRepeated, {}, {}, {}});
+  return end_line(said, ReportLine{Outcome::kRepeated, {}, {}, {}, {}});
 }
 
 // One image found, to a GIF and a line of its own, read from its source up to the end of its

@@ -22,8 +22,9 @@ struct ReportLine {
   std::string gif;        // the GIF's name when it was written whole, else empty
   std::string shown_gif;  // the GIF's name as the line shows it, when written whole
   // Where keep_pictures is set, for a GIF written whole: the image it was made from, as an
-  // icon file of that one image.
+  // icon file of that one image, and the GIF's bytes as they were written.
   std::vector<uint8_t> picture;
+  std::vector<uint8_t> gif_bytes;
 };
 
 // An icon's report, for a front end that shows its parts apart: one line, or with -a one for

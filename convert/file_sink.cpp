@@ -8,6 +8,9 @@ bool write_file_bytes(void *holder, const uint8_t *bytes, size_t size) {
     return false;
   }
   place->position += size;
+  if (place->copy != nullptr) {
+    place->copy->insert(place->copy->end(), bytes, bytes + size);
+  }
   return true;
 }
 

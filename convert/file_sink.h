@@ -5,10 +5,15 @@
 #include "convert/gif_sink.h"
 #include "platform/files.h"
 
-// Where a GIF's bytes go in its file: the file, and where its next byte goes.
+#include <cstdint>
+#include <vector>
+
+// Where a GIF's bytes go in its file: the file, where its next byte goes, and, where a front
+// end keeps one, a copy of every byte written.
 struct FilePlace {
   const OpenedFile *file = nullptr;
   uint64_t position = 0;
+  std::vector<uint8_t> *copy = nullptr;
 };
 
 // A sink that writes into the file from the place on.

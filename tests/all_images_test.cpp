@@ -457,3 +457,21 @@ TEST(AllImages, SaysOfAFileTheUsualRunRefusesHowManyImagesItWouldConvert) {
     EXPECT_EQ(report.images_with_all, c.expected);
   }
 }
+
+// A front end that keeps pictures is handed each GIF's bytes as they went into its file, and
+// none for a line whose GIF was not written whole.
+TEST(AllImages, AFrontEndIsHandedEachGifAsItWasWritten) {
+  TempDir dir;
+  write_file(dir.file("x.ico"), icon_file_bytes(images_of({image_of(16, 16), image_of(32, 32)})));
+  std::filesystem::create_directory(dir.file("x-32.GIF"));  // where the second GIF would go
+  Settings every;
+  every.all_images = true;
+  IconReport report;
+  report.keep_pictures = true;
+  capture_console([&] { convert_icon(every, dir.file("x.ico").c_str(), &report); });
+  ASSERT_EQ(report.lines.size(), 2U);
+  EXPECT_EQ(report.lines[0].outcome, Outcome::kWritten);
+  EXPECT_EQ(report.lines[0].gif_bytes, read_file(report.lines[0].gif));
+  EXPECT_NE(report.lines[1].outcome, Outcome::kWritten);
+  EXPECT_TRUE(report.lines[1].gif_bytes.empty());
+}

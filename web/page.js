@@ -54,7 +54,7 @@
     runsMade += 1;
     return {
       id: runsMade, pick: of, switches: switches(), gifs: 0, errors: 0, urls: [],
-      undrawn: [], drawing: false, finishing: null, part: null, urlsToGive: [], givingUrls: false,
+      undrawn: [], drawing: false, finishing: null, part: null, rowsToFinish: [], finishingRows: false,
     };
   }
 
@@ -266,10 +266,27 @@
     worker.postMessage({ type: 'convert', run: shown.id, batch: pick.id, switches: shown.switches });
   }
 
-  // A file's bytes, read as a stream: null when there are more than limit. A file's size is
-  // not asked for first: for a file from a folder that costs the browser a look at the disk,
-  // which reading it makes anyway.
-  async function readUpTo(file, limit) {
+  // A file's bytes, read whole: null when there are more than limit, which the reading stops
+  // at as soon as it is told the file's size. The size is not asked for first: for a picked file
+  // that costs the page's thread a look at the disk of its own, which reading makes anyway.
+  function readUpTo(file, limit) {
+    return new Promise((resolve, reject) => {
+      const reader = new FileReader();
+      reader.onprogress = ({ total }) => {
+        if (total <= limit) return;
+        reader.abort();
+        resolve(null);
+      };
+      reader.onload = () => resolve(reader.result.byteLength > limit ? null : new Uint8Array(reader.result));
+      reader.onerror = () => reject(reader.error);
+      reader.readAsArrayBuffer(file);
+    });
+  }
+
+  // The same, read as a stream, a part at a time: slower, but it reads a file of any size, which
+  // a reader of whole files may refuse (more than 2 GB) with the same error as a file that
+  // cannot be read.
+  async function streamUpTo(file, limit) {
     const reader = file.stream().getReader();
     const chunks = [];
     let size = 0;
@@ -297,7 +314,7 @@
     if (!taken.test(path)) return { path };
     try {
       if (/\.zip$/i.test(path)) return { path, bytes: new Uint8Array(await file.arrayBuffer()) };
-      const bytes = await readUpTo(file, readWhole);
+      const bytes = await readUpTo(file, readWhole).catch(() => streamUpTo(file, readWhole));
       return bytes === null ? { path, file } : { path, bytes };
     } catch (error) {
       return { path, unread: true };
@@ -347,6 +364,7 @@
     if (pick !== mine) return;
     send();
     worker.postMessage({ type: 'load', batch: id });
+    performance.mark('korvane-pick-read');
   }
 
   // The report's text for one icon, with its own name and its GIF's name each isolated.
@@ -356,67 +374,81 @@
     return pre;
   }
 
-  // Pictures and links get their blob: URLs only when they come near the view, a part of the
-  // list at a time (a link also when it is used first): each waits here with what its URL will
-  // hold, and the part with its waiting pictures and links. The list is drawn in parts of
-  // kPartItems, so that a list of thousands costs the browser little in each frame.
+  // A row's pictures and its link's address are made only when its part of the list comes near
+  // the view (the link's also when it is used first), a frame's budget at a time: each part
+  // keeps what finishes its rows until then. The list is drawn in parts of kPartItems, so that
+  // a list of thousands costs the browser little in each frame.
   const kPartItems = 100;
-  const unseen = new WeakMap();
   const waitingIn = new WeakMap();
-  // The parts that have come near the view: what is drawn into them gets its URLs at once.
+  // The parts that have come near the view: a row drawn into one is finished at once.
   const seenParts = new WeakSet();
-  function giveUrl(target) {
-    const waiting = unseen.get(target);
-    if (waiting === undefined) return;
-    unseen.delete(target);
-    target[waiting.attribute] = dataUrl(waiting.bytes, waiting.type);
-  }
-  // The URLs of the run shown are made a frame's budget at a time.
-  function giveUrlsSoon(run, targets) {
-    run.urlsToGive.push(...targets);
-    if (run.givingUrls) return;
-    run.givingUrls = true;
-    requestAnimationFrame(function giveSome() {
+  // What finishes the row of each link not finished yet.
+  const unfinished = new WeakMap();
+  function finishSoon(run, finishers) {
+    run.rowsToFinish.push(...finishers);
+    if (run.finishingRows) return;
+    run.finishingRows = true;
+    requestAnimationFrame(function finishSome() {
       if (run !== shown) return;
       const start = performance.now();
-      let given = 0;
-      while (given < run.urlsToGive.length && performance.now() - start < kDrawBudget) {
-        giveUrl(run.urlsToGive[given++]);
+      let done = 0;
+      while (done < run.rowsToFinish.length && performance.now() - start < kDrawBudget) {
+        run.rowsToFinish[done++]();
       }
-      run.urlsToGive = run.urlsToGive.slice(given);
-      run.givingUrls = run.urlsToGive.length > 0;
-      if (run.givingUrls) requestAnimationFrame(giveSome);
+      run.rowsToFinish = run.rowsToFinish.slice(done);
+      run.finishingRows = run.rowsToFinish.length > 0;
+      if (run.finishingRows) requestAnimationFrame(finishSome);
     });
   }
   const nearView = new IntersectionObserver((entries) => {
     for (const { target, isIntersecting } of entries) {
       if (!isIntersecting) continue;
       seenParts.add(target);
-      giveUrlsSoon(shown, waitingIn.get(target));
+      finishSoon(shown, waitingIn.get(target));
       waitingIn.delete(target);
       nearView.unobserve(target);
     }
   }, { rootMargin: '400px' });
+  // A link used before its row is finished finishes it.
+  const finishUsed = ({ target }) => {
+    const link = target.closest && target.closest('a[download]');
+    if (link && unfinished.has(link)) unfinished.get(link)();
+  };
+  list.addEventListener('click', finishUsed, true);
+  list.addEventListener('focusin', finishUsed);
 
-  // The part of the run's list that items are drawn into now.
+  // The part of the run's list that items are drawn into now. The first is taken to be in view
+  // at once: its rows are drawn whole, so that nothing on the first screen moves.
   function partToDrawIn(run) {
     if (run.part === null || run.part.childElementCount >= kPartItems) {
       run.part = document.createElement('ol');
+      if (list.childElementCount === 0) {
+        seenParts.add(run.part);
+      } else {
+        waitingIn.set(run.part, []);
+        nearView.observe(run.part);
+      }
       list.append(run.part);
-      waitingIn.set(run.part, []);
-      nearView.observe(run.part);
     }
     return run.part;
   }
 
-  function awaitView(run, target, attribute, bytes, type) {
-    unseen.set(target, { attribute, bytes, type });
-    const drawnIn = partToDrawIn(run);
-    if (seenParts.has(drawnIn)) giveUrlsSoon(run, [target]);
-    else waitingIn.get(drawnIn).push(target);
+  // The row of a GIF, finished when it comes near the view, or at once in a part that has: its
+  // pictures before its link, and the link's address.
+  function finishLater(run, link, result, name) {
+    const finishRow = () => {
+      if (!unfinished.has(link)) return;
+      unfinished.delete(link);
+      link.before(...previews(result, name));
+      link.href = dataUrl(result.bytes, 'image/gif');
+    };
+    unfinished.set(link, finishRow);
+    const part = partToDrawIn(run);
+    if (seenParts.has(part)) finishRow();
+    else waitingIn.get(part).push(finishRow);
   }
 
-  function picture(run, bytes, type, width, height, alt, kind) {
+  function picture(bytes, type, width, height, alt, kind) {
     const image = new Image();
     const scale = Math.max(1, Math.ceil(kPreviewSize / Math.max(width, height, 1)));
     image.width = width * scale;
@@ -424,18 +456,18 @@
     image.alt = alt;
     image.className = kind;
     image.decoding = 'async';
-    awaitView(run, image, 'src', bytes, type);
+    image.src = dataUrl(bytes, type);
     return image;
   }
 
   // The GIF's preview, and beside it the very image it was made from, an icon of that one
   // image as the browser draws it, at the same size.
-  function previews(run, result, name) {
+  function previews(result, name) {
     const width = result.bytes[6] | (result.bytes[7] << 8);
     const height = result.bytes[8] | (result.bytes[9] << 8);
-    const gif = picture(run, result.bytes, 'image/gif', width, height, `Preview of ${name}`, 'gif');
+    const gif = picture(result.bytes, 'image/gif', width, height, `Preview of ${name}`, 'gif');
     if (!result.icon) return [gif];
-    const icon = picture(run, result.icon, 'image/x-icon', width, height,
+    const icon = picture(result.icon, 'image/x-icon', width, height,
       `The image of ${result.path.slice(result.path.lastIndexOf('/') + 1)} that ${name} was made from`, 'icon');
     return [icon, gif];
   }
@@ -502,11 +534,9 @@
     const link = document.createElement('a');
     link.download = name;
     link.tabIndex = 0;  // a link without its address yet is still reached by the keyboard
-    awaitView(run, link, 'href', result.bytes, 'image/gif');
-    link.addEventListener('click', () => giveUrl(link));
-    link.addEventListener('focus', () => giveUrl(link));
     link.append('Save ', isolated(name));
-    li.append(...previews(run, result, name), link);
+    li.append(link);
+    finishLater(run, link, result, name);
     return li;
   }
 
@@ -613,6 +643,7 @@
       drawSoon(shown);
     } else if (data.type === 'done' && shown !== null && data.run === shown.id) {
       // What the worker took for the whole run, and for the conversions alone.
+      performance.mark('korvane-worker-done');
       performance.measure('korvane-worker-run', { start: 0, duration: data.elapsed });
       performance.measure('korvane-worker-converting', { start: 0, duration: data.converting });
       shown.finishing = { report: data.report, left: data.left };
@@ -641,14 +672,25 @@
     const own = file.name.replace(/\\/g, '/');
     return relative.endsWith(own) ? relative.slice(0, relative.length - own.length) + file.name : relative;
   }
-  const picked = (input) => [...input.files].map((file) => ({ path: pickedPath(file), file }));
+  // The picked files with their paths, a part at a time, so that a pick of thousands holds the
+  // page for no longer than a frame or two; a later pick meanwhile takes its place.
+  const kPathsPerTurn = 4000;
+  async function takePicked(files, id) {
+    const found = [];
+    for (let at = 0; at < files.length; at += kPathsPerTurn) {
+      if (at > 0) await new Promise((resume) => { setTimeout(resume, 0); });
+      if (id !== picksMade) return;
+      for (const file of files.slice(at, at + kPathsPerTurn)) found.push({ path: pickedPath(file), file });
+    }
+    startBatch(found, id);
+  }
   // Beside each picker, what it holds: what was last picked with it, until another pick or a
   // drop replaces it. The input itself is emptied, so that the same files can be picked again.
   const pickers = [[$('files'), $('files-chosen'), 'No files chosen'],
     [folderInput, $('folder-chosen'), 'No folder chosen']];
-  function showChosen(used) {
+  function showChosen(used, picked = []) {
     for (const [input, chosen, none] of pickers) {
-      const files = input === used ? [...input.files] : [];
+      const files = input === used ? picked : [];
       const first = files.length === 1 ? files[0].name : `${files.length} files`;
       const name = input === folderInput && files.length > 0
         ? `${files[0].webkitRelativePath.split('/')[0]}: ${files.length} file${files.length === 1 ? '' : 's'}` : first;
@@ -657,10 +699,11 @@
   }
   for (const [input] of pickers) {
     input.addEventListener('change', () => {
-      showChosen(input);
-      picksMade += 1;
-      startBatch(picked(input), picksMade);
+      const files = [...input.files];
       input.value = '';
+      showChosen(input, files);
+      picksMade += 1;
+      takePicked(files, picksMade);
     });
   }
 

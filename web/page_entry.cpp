@@ -1,6 +1,8 @@
 #include "web/page_entry.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/settings.h"
 #include "cli/switches.h"
@@ -39,6 +41,13 @@ const ReportLine *report_line(int line) {
     return nullptr;
   }
   return &last_report.lines[static_cast<size_t>(line)];
+}
+
+// Bytes the last icon's line keeps (its picture, its GIF's), or none for a line it does not have.
+const std::vector<uint8_t> &line_bytes(int line, std::vector<uint8_t> ReportLine::*which) {
+  static const std::vector<uint8_t> none;
+  const ReportLine *said = report_line(line);
+  return said != nullptr ? said->*which : none;
 }
 
 }  // namespace
@@ -100,13 +109,19 @@ const char *korvane_report_part(int line, int part) {
 }
 
 const unsigned char *korvane_report_picture(int line) {
-  const ReportLine *said = report_line(line);
-  return said != nullptr ? said->picture.data() : nullptr;
+  return line_bytes(line, &ReportLine::picture).data();
 }
 
 int korvane_report_picture_size(int line) {
-  const ReportLine *said = report_line(line);
-  return said != nullptr ? static_cast<int>(said->picture.size()) : 0;
+  return static_cast<int>(line_bytes(line, &ReportLine::picture).size());
+}
+
+const unsigned char *korvane_report_gif(int line) {
+  return line_bytes(line, &ReportLine::gif_bytes).data();
+}
+
+int korvane_report_gif_size(int line) {
+  return static_cast<int>(line_bytes(line, &ReportLine::gif_bytes).size());
 }
 
 int korvane_report_images_with_all() {

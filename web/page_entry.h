@@ -42,6 +42,12 @@ const char *korvane_report_part(int line, int part);
 const unsigned char *korvane_report_picture(int line);
 int korvane_report_picture_size(int line);
 
+// The bytes of the last icon's line's GIF, as they were written into its file, so that the page
+// need not read the file back: where they are, and how many (none for a line without a GIF).
+// Valid until the next korvane_convert.
+const unsigned char *korvane_report_gif(int line);
+int korvane_report_gif_size(int line);
+
 // For the last icon, when a run without -a refused it: how many of its images -a would convert.
 int korvane_report_images_with_all();
 

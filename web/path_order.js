@@ -13,8 +13,16 @@ function compareBytes(a, b) {
   return a.length - b.length;
 }
 
-// The items in the byte order of their paths; items of one path keep their order.
+// The items in the byte order of their paths; items of one path keep their order. Without
+// surrogates, the order of UTF-16 code units is that of the code points, and so of UTF-8's
+// bytes: the paths are compared as they are, not encoded first.
 function inPathOrder(items) {
+  if (!items.some(({ path }) => /[\uD800-\uDFFF]/.test(path))) {
+    return [...items].sort((a, b) => {
+      if (a.path === b.path) return 0;
+      return a.path < b.path ? -1 : 1;
+    });
+  }
   return items.map((item) => ({ item, key: pathBytes.encode(item.path) }))
     .sort((a, b) => compareBytes(a.key, b.key))
     .map(({ item }) => item);

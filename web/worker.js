@@ -330,6 +330,39 @@ function reportParts(text, outcome, shownIcon, shownGif) {
   return parts;
 }
 
+// The bytes that one report to the page carries, its GIFs and pictures, packed into one buffer
+// that is moved to the page, not copied: each result's bytes are a view of it. A buffer for
+// each of thousands of GIFs would cost the page's thread more than the rest of the report.
+function packing() {
+  let bytes = new Uint8Array(1 << 16);
+  let used = 0;
+  let views = [];
+  return {
+    // Copies source into the buffer, as what result[key] will be.
+    add(result, key, source) {
+      if (used + source.length > bytes.length) {
+        const larger = new Uint8Array(Math.max(bytes.length * 2, used + source.length));
+        larger.set(bytes.subarray(0, used));
+        bytes = larger;
+      }
+      bytes.set(source, used);
+      views.push({ result, key, at: used, size: source.length });
+      used += source.length;
+    },
+    // The buffer of what was added since the last one, each result given its view of it.
+    take() {
+      const buffer = bytes.slice(0, used).buffer;
+      for (const { result, key, at, size } of views) result[key] = new Uint8Array(buffer, at, size);
+      used = 0;
+      views = [];
+      return buffer;
+    },
+  };
+}
+
+// The converter's bytes at, for as long as it keeps them: a view, not a copy.
+const heapBytes = (at, size) => korvane.HEAPU8.subarray(at, at + size);
+
 // A turn of the worker's event loop, so that messages from the page are read; a timer would
 // wait at least 4 ms once they nest.
 const turns = new MessageChannel();
@@ -356,7 +389,6 @@ async function convert(run, batch, switches) {
 }
 
 async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
-  const { FS } = korvane;
   let converting = 0;
   korvane._korvane_begin_batch();
   for (const [letter, value] of switches) {
@@ -365,8 +397,8 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   }
   const report = [];
   const made = [];
-  const lineCount = () => korvane.ccall('korvane_report_lines', 'number', [], []);
-  const lineOutcome = (line) => korvane.ccall('korvane_report_outcome', 'number', ['number'], [line]);
+  const lineCount = () => korvane._korvane_report_lines();
+  const lineOutcome = (line) => korvane._korvane_report_outcome(line);
   const part = (line, which) => korvane.ccall('korvane_report_part', 'string', ['number', 'number'],
     [line, which]);
   const stopped = () => run !== wanted || batch !== current;
@@ -374,9 +406,11 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   let reported = performance.now();
   let placed = 0;
   const total = () => (batch.complete ? batch.icons.length : Math.max(batch.expected, batch.icons.length));
+  const bytes = packing();
   const tell = (done) => {
     if (done === 0 && results.length === 0) return;
-    postMessage({ type: 'progress', run, done, total: total(), results });
+    const buffer = bytes.take();
+    postMessage({ type: 'progress', run, done, total: total(), results }, [buffer]);
     results = [];
     reported = performance.now();
   };
@@ -400,7 +434,7 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
       report.push(lines);
       // One result for each line: with -a, one for each GIF of the icon.
       const count = lineCount();
-      const withAll = korvane.ccall('korvane_report_images_with_all', 'number', [], []);
+      const withAll = korvane._korvane_report_images_with_all();
       for (let line = 0; line < count; ++line) {
         const outcome = lineOutcome(line);
         const end = line + 1 === count ? lines.length : lineEnds[line];
@@ -410,12 +444,13 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
         if (outcome === writtenOutcome) {
           const gif = part(line, 0);
           result.gif = gif;
-          result.bytes = FS.readFile(gif);
-          // Beside the GIF, the very image it was made from, as the browser draws an icon.
-          const at = korvane.ccall('korvane_report_picture', 'number', ['number'], [line]);
-          const size = korvane.ccall('korvane_report_picture_size', 'number', ['number'], [line]);
-          if (size > 0) result.icon = korvane.HEAPU8.slice(at, at + size);
-          made.push({ path: gif, bytes: result.bytes });
+          // The GIF as the converter wrote it, and beside it the very image it was made from, as
+          // the browser draws an icon.
+          const written = heapBytes(korvane._korvane_report_gif(line), korvane._korvane_report_gif_size(line));
+          bytes.add(result, 'bytes', written);
+          made.push({ path: gif, bytes: written.slice() });
+          const picture = heapBytes(korvane._korvane_report_picture(line), korvane._korvane_report_picture_size(line));
+          if (picture.length > 0) bytes.add(result, 'icon', picture);
         }
         results.push(result);
       }

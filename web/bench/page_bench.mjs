@@ -64,29 +64,84 @@ async function pageRun(page, magnification) {
     .map((name) => performance.getEntriesByName(name).at(-1).duration));
 }
 
-// A fresh page picks the batch's folder, or its zip: milliseconds from the pick (the browser
-// makes its list of files first) and from the change event, each to the last result drawn.
-async function pickRun(url, batch, magnification, zip) {
+// How a batch is picked: its folder, its icons as files, or its zip.
+async function upload(page, batch, how) {
+  if (how === 'zip') await (await page.$('#files')).uploadFile(batch.zip);
+  else if (how === 'files') await (await page.$('#files')).uploadFile(...batch.names.map((name) => join(batch.folder, name)));
+  else await (await page.$('#folder')).uploadFile(batch.folder);
+}
+
+// From the change event on, in the page: the longest task of its main thread and the longest
+// gap between two frames, until done() holds.
+function watchFrames(magnification) {
+  if (magnification !== undefined) document.getElementById('switches').m.value = magnification;
+  window.watched = { longest: 0, gap: 0 };
+  new PerformanceObserver((entries) => {
+    for (const task of entries.getEntries()) {
+      if (window.changed !== undefined && task.startTime >= window.changed) {
+        window.watched.longest = Math.max(window.watched.longest, task.duration);
+      }
+    }
+  }).observe({ type: 'longtask' });
+  for (const input of ['folder', 'files']) {
+    document.getElementById(input).addEventListener('change', () => {
+      window.changed = performance.now();
+      let last = window.changed;
+      requestAnimationFrame(function frame(now) {
+        window.watched.gap = Math.max(window.watched.gap, now - last);
+        last = now;
+        if (!window.watchedEnd) requestAnimationFrame(frame);
+      });
+    }, { capture: true, once: true });
+  }
+}
+
+// A fresh page picks the batch: milliseconds from the pick (the browser makes its list of files
+// first) and from the change event, each to the last result drawn; the longest task and frame
+// gap from the change event on.
+async function pickRun(url, batch, magnification, how) {
   const page = await browser.newPage();
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
-  await page.evaluate((value) => {
-    document.getElementById('switches').m.value = value;
-    for (const input of ['folder', 'files']) {
-      document.getElementById(input).addEventListener('change', () => {
-        window.changed = performance.now();
-      }, { capture: true, once: true });
-    }
-  }, String(magnification));
+  await page.evaluate(watchFrames, String(magnification));
   const start = process.hrtime.bigint();
-  if (zip) await (await page.$('#files')).uploadFile(zip);
-  else await (await page.$('#folder')).uploadFile(batch.folder);
+  await upload(page, batch, how);
   await page.waitForFunction(() => document.documentElement.dataset.finished === '1',
     { timeout: 0, polling: 'mutation' });
   const whole = Number(process.hrtime.bigint() - start) / 1e6;
-  const afterChange = await page.evaluate(() => performance.now() - window.changed);
+  const [afterChange, longest, gap] = await page.evaluate(() => {
+    window.watchedEnd = true;
+    return [performance.now() - window.changed, window.watched.longest, window.watched.gap];
+  });
   await page.close();
-  return [whole, afterChange];
+  return { whole, afterChange, longest, gap };
+}
+
+// A bare page that only reads the same pick, 16 files at a time as the page does: milliseconds
+// from its change event to the last byte read.
+const kBarePage = `<!DOCTYPE html><meta charset="utf-8"><title>bare</title>
+<input type="file" id="files" multiple><input type="file" id="folder" webkitdirectory multiple>
+<script>
+for (const input of document.querySelectorAll('input')) {
+  input.addEventListener('change', async () => {
+    const start = performance.now();
+    const files = [...input.files];
+    let next = 0;
+    await Promise.all(Array.from({ length: 16 }, async () => {
+      while (next < files.length) await files[next++].arrayBuffer();
+    }));
+    document.documentElement.dataset.read = String(performance.now() - start);
+  });
+}
+</script>`;
+async function bareRun(url, batch, how) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await upload(page, batch, how);
+  const handle = await page.waitForFunction(() => document.documentElement.dataset.read, { timeout: 0, polling: 50 });
+  const read = Number(await handle.jsonValue());
+  await page.close();
+  return read;
 }
 
 samples.forEach((name, i) => copyFileSync(join(source, 'examples', name), join(root, `sample${i}.ico`)));
@@ -99,6 +154,8 @@ try {
   mkdirSync(site);
   copyFileSync(html, join(site, 'korvane.html'));
   const url = `file://${site}/korvane.html`;
+  writeFileSync(join(site, 'bare.html'), kBarePage);
+  const bareUrl = `file://${site}/bare.html`;
   const ready = [];
   for (let i = 0; i < runs; ++i) {
     const page = await browser.newPage();
@@ -130,27 +187,35 @@ try {
       `native program ${perNative.toFixed(3)} ms: ${(worker / perNative).toFixed(2)} times\n` +
       `  until the page has drawn every result: ${drawn.toFixed(3)} ms an icon`);
   }
-  // From the pick to the last result drawn, beside the program's whole run on the same icons;
-  // the 20,000 also as one zip, which spares the browser a file of its own for each.
-  for (const [magnification, count, goal, zipped] of [[4, 3000, 4, false], [1, 20000, 6, false],
-    [1, 20000, 6, true]]) {
-    const batch = makeBatch(`pick-m${magnification}${zipped ? '-zip' : ''}`, count);
-    const zip = zipped ? zipOf(batch) : null;
+  // From the pick to the last result drawn, beside the program's whole run on the same icons
+  // and beside a bare page that only reads them; the 20,000 also as one zip, which spares the
+  // browser a file of its own for each.
+  for (const [magnification, count, how] of [[4, 3000, 'folder'], [4, 3000, 'files'], [1, 20000, 'folder'],
+    [4, 20000, 'folder'], [1, 20000, 'zip']]) {
+    const batch = makeBatch(`pick-m${magnification}-${count}-${how}`, count);
+    if (how === 'zip') batch.zip = zipOf(batch);
     const picks = [];
-    const fromChange = [];
     const native = [];
+    const bare = [];
     for (let i = 0; i < runs; ++i) {
-      const [whole, afterChange] = await pickRun(url, batch, magnification, zip);
-      picks.push(whole);
-      fromChange.push(afterChange);
+      picks.push(await pickRun(url, batch, magnification, how));
       native.push(nativeRun(batch, magnification));
+      bare.push(await bareRun(bareUrl, batch, how));
     }
     const program = median(native);
+    const whole = median(picks.map((run) => run.whole));
+    const fromChange = median(picks.map((run) => run.afterChange));
+    const read = median(bare);
+    const longest = median(picks.map((run) => run.longest));
     console.log(`pick to the last result drawn, -m${magnification}, ${count} icons ` +
-      `${zipped ? 'in one zip' : 'in a folder'} (medians of ${runs}): ` +
-      `${median(picks).toFixed(0)} ms (${median(fromChange).toFixed(0)} from the change event), the ` +
-      `program ${program.toFixed(0)} ms: ${(median(picks) / program).toFixed(2)} times ` +
-      `(${(median(fromChange) / program).toFixed(2)} from the change event; goal ${goal})`);
+      `${{ zip: 'in one zip', files: 'picked as files', folder: 'in a folder' }[how]} (medians of ${runs}):\n` +
+      `  ${whole.toFixed(0)} ms from the pick, ${fromChange.toFixed(0)} from the change event; ` +
+      `the program ${program.toFixed(0)} ms: ${(fromChange / program).toFixed(2)} times` +
+      `${count === 3000 ? ' (goal 4)' : ''}\n` +
+      `  a bare page's read of the same pick ${read.toFixed(0)} ms: ${(fromChange / read).toFixed(2)} times` +
+      `${count === 20000 && how !== 'zip' ? ' (goal 1.25)' : ''}\n` +
+      `  longest task ${longest > 0 ? `${longest.toFixed(0)} ms` : 'none over 50 ms'} (goal 50), ` +
+      `longest gap between frames ${median(picks.map((run) => run.gap)).toFixed(0)} ms (goal 100)`);
   }
 } finally {
   await browser.close();

@@ -545,6 +545,30 @@ test('each GIF shows beside its icon, both drawn once they come into view', asyn
   await page.close();
 });
 
+test('of a long list, the rows near the view are drawn whole and the rest once they come near', async () => {
+  const names = Array.from({ length: 300 }, (_, i) => `r${String(i).padStart(3, '0')}.ico`);
+  const page = await openPage();
+  await pickFiles(page, Object.fromEntries(names.map((name) => [name, sample('tiles32.ico')])));
+  const rows = () => page.$$eval('#list li', (all) => all.map((li) => ({
+    pictures: li.querySelectorAll('img').length, address: li.querySelector('a').hasAttribute('href'),
+  })));
+  const first = await rows();
+  assert.equal(first.length, 300);
+  assert.deepEqual(first[0], { pictures: 2, address: true }, 'a row of the first screen, whole');
+  assert.deepEqual(first[299], { pictures: 0, address: false }, 'a row far below, waiting');
+  // A link reached by the keyboard first has its address and its row's pictures at once.
+  const focused = await page.$eval('#list ol:last-child li:nth-child(50)', (li) => {
+    li.querySelector('a').focus();
+    return { pictures: li.querySelectorAll('img').length, address: li.querySelector('a').hasAttribute('href') };
+  });
+  assert.deepEqual(focused, { pictures: 2, address: true }, 'the row of a link focused');
+  await page.$eval('#list ol:last-child li:last-child', (li) => li.scrollIntoView());
+  await page.waitForFunction(() => document.querySelector('#list ol:last-child li:last-child img') !== null);
+  const gif = await download(clickOn(page, '#list a[download]', 299));
+  assert.equal(gif.name, 'r299.GIF');
+  await page.close();
+});
+
 test('after a pick, what was picked and how far it has come are on the first screen, and stay in view', async () => {
   const page = await openPage(pageUrl, { width: 1280, height: 800 });
   const inView = () => page.evaluate(() => ['status', 'picked'].map((id) => {
