@@ -307,13 +307,10 @@
     return bytes;
   }
 
-  // What of a picked file the worker is handed: its bytes, moved and not copied; the file
-  // itself when it is too large to read whole; nothing but its name when the batch does not
-  // take files of that name, or when the browser could not read it.
+  // What of a picked icon file the worker is handed: its bytes, moved and not copied; the file
+  // itself when it is too large to read whole; or that the browser could not read it.
   async function handed({ path, file }) {
-    if (!taken.test(path)) return { path };
     try {
-      if (/\.zip$/i.test(path)) return { path, bytes: new Uint8Array(await file.arrayBuffer()) };
       const bytes = await readUpTo(file, readWhole).catch(() => streamUpTo(file, readWhole));
       return bytes === null ? { path, file } : { path, bytes };
     } catch (error) {
@@ -321,10 +318,49 @@
     }
   }
 
-  // Takes a pick: shown at once, converted as it is read. It is read several files at once and
-  // handed to the worker in parts, in the order it is converted: a File costs far more to hand
-  // over than its bytes. A pick without archives is converted as it comes; any other once the
-  // whole of it has.
+  // A picked zip archive's bytes, read whole, or its name alone when they could not be read.
+  async function archive({ path, file }) {
+    try {
+      return { path, bytes: new Uint8Array(await file.arrayBuffer()) };
+    } catch (error) {
+      return { path };
+    }
+  }
+
+  // Reads the files with readOne, several at once, and hands them over in their order with
+  // handOver, a part at a time as they are read, while the pick is still mine: false once it
+  // is not.
+  async function readInOrder(files, readOne, handOver, mine) {
+    const read = new Array(files.length);
+    let done = 0;
+    let sent = 0;
+    let next = 0;
+    const send = () => {
+      handOver(read.slice(sent, done));
+      read.fill(undefined, sent, done);
+      sent = done;
+    };
+    const reader = async () => {
+      while (next < files.length && pick === mine) {
+        const at = next++;
+        read[at] = await readOne(files[at]);
+        while (done < files.length && read[done] !== undefined) ++done;
+        if (done - sent >= kFilesPerPart && pick === mine) send();
+      }
+    };
+    await Promise.all(Array.from({ length: kConcurrentReads }, reader));
+    if (pick !== mine) return false;
+    send();
+    return true;
+  }
+
+  const moved = (files) => files.filter(({ bytes }) => bytes).map(({ bytes }) => bytes.buffer);
+
+  // Takes a pick: shown at once, converted as it is read. The worker is told first the paths
+  // of all its files, with its zip archives' bytes, so that it knows every icon of the batch
+  // and their order; the icon files are then read several at once and handed over in parts,
+  // in the order they are converted (a File costs far more to hand over than its bytes), and
+  // the first icons are converted while the rest is still being read.
   async function startBatch(unordered, id) {
     if (unordered.length === 0) return;
     const picked = inPathOrder(unordered);
@@ -338,31 +374,14 @@
     say(`Reading ${picked.length} file${picked.length === 1 ? '' : 's'}…`);
     convert();
     if (shown !== null) progress.removeAttribute('value');
-    const streamed = !picked.some(({ path }) => /\.zip$/i.test(path));
-    const expected = picked.filter(({ path }) => taken.test(path)).length;
-    // What is read of each file, until it is sent; the files before done are all read.
-    const read = new Array(picked.length);
-    let done = 0;
-    let sent = 0;
-    const send = () => {
-      const part = read.slice(sent, done);
-      read.fill(undefined, sent, done);
-      sent = done;
-      const moved = part.filter(({ bytes }) => bytes).map(({ bytes }) => bytes.buffer);
-      worker.postMessage({ type: 'load-part', batch: id, streamed, expected, files: part }, moved);
-    };
-    let next = 0;
-    const reader = async () => {
-      while (next < picked.length && pick === mine) {
-        const at = next++;
-        read[at] = await handed(picked[at]);
-        while (done < picked.length && read[done] !== undefined) ++done;
-        if (done - sent >= kFilesPerPart && pick === mine) send();
-      }
-    };
-    await Promise.all(Array.from({ length: kConcurrentReads }, reader));
-    if (pick !== mine) return;
-    send();
+    const isZip = ({ path }) => /\.zip$/i.test(path);
+    const archives = [];
+    if (!await readInOrder(picked.filter(isZip), archive, (part) => archives.push(...part), mine)) return;
+    worker.postMessage({ type: 'batch', batch: id, paths: picked.map(({ path }) => path), archives },
+      moved(archives));
+    const iconFiles = picked.filter((item) => taken.test(item.path) && !isZip(item));
+    const handOver = (part) => worker.postMessage({ type: 'load-part', batch: id, files: part }, moved(part));
+    if (!await readInOrder(iconFiles, handed, handOver, mine)) return;
     worker.postMessage({ type: 'load', batch: id });
     performance.mark('korvane-pick-read');
   }
@@ -634,7 +653,6 @@
     } else if (data.type === 'loaded' && pick !== null && data.batch === pick.id) {
       progress.max = Math.max(data.total, 1);
       showNotes(data.notes);
-      if (data.total > 0 && !data.streamed) say(`Converting ${data.total} icon${data.total === 1 ? '' : 's'}…`);
     } else if (data.type === 'progress' && shown !== null && data.run === shown.id) {
       shown.undrawn.push(...data.results);
       progress.max = data.total;

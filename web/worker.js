@@ -33,19 +33,24 @@ let halted = 0;
 let gifs = { run: 0, made: [] };
 let runFolders = 0;
 
-// The batch the page picked last, as it arrives: its icons so far, in the order they are
-// converted; the files handed over and not yet read into it; whether all of it has come; and
-// the bytes of the last path that came. A streamed batch (one without archives, handed over in
-// the order of its paths) is read into icons as each part comes, so that a run can convert its
-// first icons while the page still reads the rest; any other is read when all of it has come.
-function newBatch(batch, streamed, expected) {
+// The batch the page picked last. It is told at once the paths of all its files, in the order
+// they are converted, with the bytes of its zip archives: so every icon it holds, and the
+// order they convert in, are known before any other file's bytes have come. Those come in
+// that order; each icon is converted once every path its GIFs could be named by has come, so
+// that a run converts its first icons while the page still reads the rest. last is the last
+// path that came, complete whether all have.
+function newBatch(batch, paths = [], archives = []) {
   const reading = loader();
+  const bytesOf = new Map(archives.map(({ path, bytes }) => [path, bytes]));
+  for (const path of paths) reading.admit(path, bytesOf.get(path));
+  const icons = inPathOrder(reading.loaded);
   return {
-    batch, streamed, expected, loader: reading, icons: streamed ? reading.loaded : [],
-    arrived: [], complete: false, last: new Uint8Array(0),
+    batch, icons, waiting: new Map(reading.loaded.filter((icon) => !icon.arrived).map((icon) => [icon.path, icon])),
+    arrivals: icons.filter((icon) => icon.arrived), loader: reading, unread: 0,
+    complete: false, last: new Uint8Array(0),
   };
 }
-let current = newBatch(0, false, 0);
+let current = newBatch(0);
 
 // A run waiting for more of its batch resumes at the next message from the page.
 let resumeWaiting = null;
@@ -154,19 +159,10 @@ function unzipIcons(where, bytes, add, note, budget, depth = 0) {
   }
 }
 
-// What a file the page handed over is to the batch: 'other' (a name it does not take), 'large'
-// (too large to read whole), 'zip' or 'icon' with its bytes, or 'unread' when the browser could
-// not read it.
-function kindOf({ path, bytes, file, unread }) {
-  if (unread) return 'unread';
-  if (file) return 'large';
-  if (!bytes) return 'other';
-  return /\.zip$/i.test(path) ? 'zip' : 'icon';
-}
-
 // What one pick or drop brings into its batch, one picked file after another in the byte order
 // of their paths: its icons, and those inside its zip archives, each once, with the notes of
-// what was left out.
+// what was left out. An icon file is known by its name; its bytes come later, and it has
+// arrived once they have.
 function loader() {
   const notes = [];
   const note = (name, text, entry = '', names = []) => notes.push({ name, text, entry, names });
@@ -178,7 +174,7 @@ function loader() {
   // The files of other names: how many, and the first kNamedOthers of them.
   let others = 0;
   const otherNames = [];
-  const add = (path, bytes, file = null) => {
+  const add = (path, bytes) => {
     const parents = path.split('/').slice(0, -1).map((part, i, all) => all.slice(0, i + 1).join('/'));
     if (paths.has(path) || folders.has(path) || parents.some((parent) => paths.has(parent))) {
       note(path, 'left out: the batch already holds a file or folder of this name');
@@ -186,18 +182,20 @@ function loader() {
     }
     paths.add(path);
     parents.forEach((parent) => folders.add(parent));
-    loaded.push({ path, bytes, file });
+    loaded.push({ path, bytes, file: null, arrived: bytes !== null });
   };
   return {
     loaded,
-    admit(item) {
-      const { path, bytes, file } = item;
-      const kind = kindOf(item);
-      if (kind === 'other' && ++others <= kNamedOthers) otherNames.push(path);
-      else if (kind === 'unread') note(path, 'left out: the browser could not read it');
-      else if (kind === 'large') add(path, null, file);
-      else if (kind === 'zip') unzipIcons(path, bytes, add, note, budget);
-      else add(path, bytes);
+    note,
+    admit(path, archive) {
+      if (/\.zip$/i.test(path)) {
+        if (archive) unzipIcons(path, archive, (name, bytes) => add(name, bytes), note, budget);
+        else note(path, 'left out: the browser could not read it');
+      } else if (kIconNames.test(path)) {
+        add(path, null);
+      } else if (++others <= kNamedOthers) {
+        otherNames.push(path);
+      }
     },
     notes() {
       if (others > 0) {
@@ -211,28 +209,32 @@ function loader() {
   };
 }
 
-// A part of the batch handed over: a streamed batch takes its files in at once, and its last
-// path is how far it has come.
+// A part of the batch's icon files handed over, in the order of their paths: each has its bytes,
+// or, too large to read whole, the file itself, or could not be read, which is noted.
 function takePart(files) {
-  if (!current.streamed) {
-    current.arrived.push(...files);
-    return;
+  for (const { path, bytes, file, unread } of files) {
+    const icon = current.waiting.get(path);
+    if (icon === undefined) continue;
+    current.waiting.delete(path);
+    if (unread) {
+      icon.unread = true;
+      current.unread += 1;
+      current.loader.note(path, 'left out: the browser could not read it');
+    } else {
+      icon.bytes = bytes || null;
+      icon.file = file || null;
+    }
+    icon.arrived = true;
+    current.arrivals.push(icon);
   }
-  for (const item of files) current.loader.admit(item);
   if (files.length > 0) current.last = pathBytes.encode(files[files.length - 1].path);
 }
 
-// The whole batch has come: the rest of it is read, its icons put in the order of their paths
-// (an archive's among the others), and the page told what was left out.
+// The whole batch has come: the page is told what was left out.
 function finishBatch() {
-  if (!current.streamed) {
-    for (const item of inPathOrder(current.arrived)) current.loader.admit(item);
-    current.arrived = [];
-    current.icons = inPathOrder(current.loader.loaded);
-  }
   current.complete = true;
-  postMessage({ type: 'loaded', batch: current.batch, total: current.icons.length,
-    notes: current.loader.notes(), streamed: current.streamed });
+  postMessage({ type: 'loaded', batch: current.batch, total: current.icons.length - current.unread,
+    notes: current.loader.notes() });
 }
 
 // Whether an icon of the batch can be converted now: once every path its GIFs could be named
@@ -240,6 +242,7 @@ function finishBatch() {
 // the program does.
 function canConvert(batch, icon) {
   if (batch.complete) return true;
+  if (!icon.arrived) return false;
   if (icon.gifStart === undefined) icon.gifStart = pathBytes.encode(gifNamesStart(icon.path));
   return passedAll(icon.gifStart, batch.last);
 }
@@ -274,7 +277,8 @@ function runFolder() {
   const unplaced = new Map();
   FS.mkdir(folder);
   FS.chdir(folder);
-  const place = ({ path, bytes, file }) => {
+  const place = ({ path, bytes, file, unread }) => {
+    if (unread) return;
     try {
       const parts = path.split('/');
       for (let i = 1; i < parts.length; ++i) {
@@ -405,7 +409,7 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   let results = [];
   let reported = performance.now();
   let placed = 0;
-  const total = () => (batch.complete ? batch.icons.length : Math.max(batch.expected, batch.icons.length));
+  const total = () => batch.icons.length;
   const bytes = packing();
   const tell = (done) => {
     if (done === 0 && results.length === 0) return;
@@ -416,15 +420,19 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   };
   outputLength = 0;
   let i = 0;
-  while (!stopped() && halted !== run && (i < batch.icons.length || !batch.complete)) {
+  while (!stopped() && halted !== run && i < batch.icons.length) {
     // What has come so far is shown while the rest of the batch is still on its way.
-    if (i === batch.icons.length || !canConvert(batch, batch.icons[i])) {
+    if (!canConvert(batch, batch.icons[i])) {
       tell(i);
       await nextMessage();
       continue;
     }
-    while (placed < batch.icons.length) place(batch.icons[placed++]);
-    const { path } = batch.icons[i];
+    while (placed < batch.arrivals.length) place(batch.arrivals[placed++]);
+    const { path, unread } = batch.icons[i];
+    if (unread) {
+      ++i;
+      continue;
+    }
     const began = performance.now();
     try {
       if (unplaced.has(path)) throw new Error(unplaced.get(path));
@@ -495,11 +503,12 @@ function handle(message) {
 function receive(message) {
   if (message.type === 'convert') wanted = message.run;
   if (message.type === 'halt') halted = message.run;
-  if (message.type === 'load-part') {
+  if (message.type === 'batch') {
     if (message.batch > current.batch) {
-      current = newBatch(message.batch, message.streamed, message.expected);
+      current = newBatch(message.batch, message.paths, message.archives);
       gifs = { run: 0, made: [] };
     }
+  } else if (message.type === 'load-part') {
     if (message.batch === current.batch) takePart(message.files);
   } else if (message.type === 'load') {
     if (message.batch === current.batch) finishBatch();

@@ -1151,14 +1151,33 @@ test('icons converted while the pick is read meet the folders that come later, a
       how: 'dropped', top: '',
       files: { ' a.ico': icon, ...between((n) => ` b${n}.ico`), 'a.GIF/z.ico': icon },
     },
+    // The folder that the first GIF's name meets is in a zip read first; the icons after it
+    // are converted while the rest of the pick is still read.
+    {
+      how: 'zipped', top: 'top', zip: { 'top/zz.zip': { 'abcdefgh.GIF/z.ico': icon, 'b0500x.ico': icon } },
+      files: { 'top/abcdefgh-x.ico': icon, ...between((n) => `top/b${n}.ico`) },
+    },
   ];
-  for (const { how, top, files } of cases) {
+  for (const { how, top, files, zip = {} } of cases) {
     const dir = mkdtempSync(join(root, 'later-'));
     place(dir, files);
-    const native = nativeRun(files, kShortNames);
+    const inZips = {};
+    for (const [at, entries] of Object.entries(zip)) {
+      writeFileSync(join(dir, at), zipSync(entries));
+      const folder = at.slice(0, at.lastIndexOf('/') + 1);
+      for (const [name, bytes] of Object.entries(entries)) inZips[folder + name] = bytes;
+    }
+    const native = nativeRun({ ...files, ...inZips }, kShortNames);
     const page = await openPage();
     await withShortNames(page);
-    if (how === 'picked') {
+    await page.evaluate(() => {
+      window.convertedWhileRead = false;
+      new MutationObserver(() => {
+        if (document.getElementById('progress').value > 0 &&
+          performance.getEntriesByName('korvane-pick-read').length === 0) window.convertedWhileRead = true;
+      }).observe(document.getElementById('progress'), { attributes: true });
+    });
+    if (how !== 'dropped') {
       await pick(page, '#folder', [join(dir, top)]);
     } else {
       await dropOn(page, Object.keys(files).map((path) => join(dir, path.split('/')[0]))
@@ -1171,6 +1190,7 @@ test('icons converted while the pick is read meet the folders that come later, a
     for (const [path, bytes] of Object.entries(unpacked)) {
       assert.ok(Buffer.from(bytes).equals(native.gifs[path]), `${how}: ${path}`);
     }
+    if (how === 'zipped') assert.equal(await page.evaluate(() => window.convertedWhileRead), true, 'converted while read');
     await page.close();
   }
 });
