@@ -383,6 +383,7 @@
     const handOver = (part) => worker.postMessage({ type: 'load-part', batch: id, files: part }, moved(part));
     if (!await readInOrder(iconFiles, handed, handOver, mine)) return;
     worker.postMessage({ type: 'load', batch: id });
+    // When the whole pick had been handed over, for whoever measures the page.
     performance.mark('korvane-pick-read');
   }
 
@@ -661,7 +662,6 @@
       drawSoon(shown);
     } else if (data.type === 'done' && shown !== null && data.run === shown.id) {
       // What the worker took for the whole run, and for the conversions alone.
-      performance.mark('korvane-worker-done');
       performance.measure('korvane-worker-run', { start: 0, duration: data.elapsed });
       performance.measure('korvane-worker-converting', { start: 0, duration: data.converting });
       shown.finishing = { report: data.report, left: data.left };
