@@ -46,7 +46,7 @@ function newBatch(batch, paths = [], archives = []) {
   const icons = inPathOrder(reading.loaded);
   return {
     batch, icons, waiting: new Map(reading.loaded.filter((icon) => !icon.arrived).map((icon) => [icon.path, icon])),
-    arrivals: icons.filter((icon) => icon.arrived), loader: reading, unread: 0,
+    arrivals: icons.filter((icon) => icon.arrived), loader: reading,
     complete: false, last: new Uint8Array(0),
   };
 }
@@ -189,7 +189,7 @@ function loader() {
     note,
     admit(path, archive) {
       if (/\.zip$/i.test(path)) {
-        if (archive) unzipIcons(path, archive, (name, bytes) => add(name, bytes), note, budget);
+        if (archive) unzipIcons(path, archive, add, note, budget);
         else note(path, 'left out: the browser could not read it');
       } else if (kIconNames.test(path)) {
         add(path, null);
@@ -218,7 +218,6 @@ function takePart(files) {
     current.waiting.delete(path);
     if (unread) {
       icon.unread = true;
-      current.unread += 1;
       current.loader.note(path, 'left out: the browser could not read it');
     } else {
       icon.bytes = bytes || null;
@@ -233,7 +232,7 @@ function takePart(files) {
 // The whole batch has come: the page is told what was left out.
 function finishBatch() {
   current.complete = true;
-  postMessage({ type: 'loaded', batch: current.batch, total: current.icons.length - current.unread,
+  postMessage({ type: 'loaded', batch: current.batch, total: current.icons.length,
     notes: current.loader.notes() });
 }
 
@@ -409,12 +408,12 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   let results = [];
   let reported = performance.now();
   let placed = 0;
-  const total = () => batch.icons.length;
+  const total = batch.icons.length;
   const bytes = packing();
   const tell = (done) => {
     if (done === 0 && results.length === 0) return;
     const buffer = bytes.take();
-    postMessage({ type: 'progress', run, done, total: total(), results }, [buffer]);
+    postMessage({ type: 'progress', run, done, total, results }, [buffer]);
     results = [];
     reported = performance.now();
   };
@@ -480,7 +479,7 @@ async function convertPlaced(run, batch, switches, { place, unplaced }, start) {
   if (results.length > 0) tell(i);
   gifs = { run, made };
   postMessage({ type: 'done', run, report: new Blob(report, { type: 'text/plain' }),
-    elapsed: performance.now() - start, converting, left: halted === run ? total() - i : 0 });
+    elapsed: performance.now() - start, converting, left: halted === run ? total - i : 0 });
 }
 
 // The GIFs of the last run, in their folders, stored: a GIF is compressed already.
