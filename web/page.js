@@ -54,7 +54,8 @@
     runsMade += 1;
     return {
       id: runsMade, pick: of, switches: switches(), gifs: 0, errors: 0, urls: [],
-      undrawn: [], drawing: false, finishing: null, part: null, rowsToFinish: [], finishingRows: false,
+      undrawn: [], drawing: false, finishing: null, part: null, partItems: 0, partsKept: [],
+      rowsToFinish: [], finishingRows: false,
     };
   }
 
@@ -394,11 +395,15 @@
     return pre;
   }
 
-  // A row's pictures and its link's address are made only when its part of the list comes near
-  // the view (the link's also when it is used first), a frame's budget at a time: each part
-  // keeps what finishes its rows until then. The list is drawn in parts of kPartItems, so that
-  // a list of thousands costs the browser little in each frame.
+  // The list is drawn in parts of kPartItems, so that a list of thousands costs the browser
+  // little in each frame. A part's rows are made only when it comes near the view, or once the
+  // run is over and the page is idle: until then the part keeps its results, so that a run of
+  // thousands spends the page's thread on reading the pick, not on rows nobody sees. A row's
+  // pictures and its link's address are made only when its part has come near the view (the
+  // link's also when it is used first), a frame's budget at a time: until then the part keeps
+  // what finishes its rows.
   const kPartItems = 100;
+  const resultsIn = new WeakMap();
   const waitingIn = new WeakMap();
   // The parts that have come near the view: a row drawn into one is finished at once.
   const seenParts = new WeakSet();
@@ -420,13 +425,25 @@
       if (run.finishingRows) requestAnimationFrame(finishSome);
     });
   }
+
+  // Makes the rows of the results a part still keeps, each finished later by a finisher put in
+  // finishers.
+  function makeRows(part, finishers) {
+    const kept = resultsIn.get(part);
+    if (kept === undefined) return;
+    resultsIn.delete(part);
+    part.append(...kept.map((result) => item(result, finishers)));
+  }
+
   const nearView = new IntersectionObserver((entries) => {
     for (const { target, isIntersecting } of entries) {
       if (!isIntersecting) continue;
       seenParts.add(target);
-      finishSoon(shown, waitingIn.get(target));
+      const finishers = waitingIn.get(target);
       waitingIn.delete(target);
       nearView.unobserve(target);
+      makeRows(target, finishers);
+      finishSoon(shown, finishers);
     }
   }, { rootMargin: '400px' });
   // A link used before its row is finished finishes it.
@@ -437,25 +454,67 @@
   list.addEventListener('click', finishUsed, true);
   list.addEventListener('focusin', finishUsed);
 
-  // The part of the run's list that items are drawn into now. The first is taken to be in view
-  // at once: its rows are drawn whole, so that nothing on the first screen moves.
+  // The part of the run's list that the next result goes in. The first is taken to be in view
+  // at once: its rows are drawn whole as their results come, so that nothing on the first
+  // screen moves.
   function partToDrawIn(run) {
-    if (run.part === null || run.part.childElementCount >= kPartItems) {
+    if (run.part === null || run.partItems >= kPartItems) {
       run.part = document.createElement('ol');
+      run.partItems = 0;
       if (list.childElementCount === 0) {
         seenParts.add(run.part);
       } else {
         waitingIn.set(run.part, []);
+        resultsIn.set(run.part, []);
+        run.partsKept.push(run.part);
         nearView.observe(run.part);
       }
       list.append(run.part);
     }
+    run.partItems += 1;
     return run.part;
   }
 
-  // The row of a GIF, finished when it comes near the view, or at once in a part that has: its
-  // pictures before its link, and the link's address.
-  function finishLater(run, link, result, name) {
+  // Calls back when the page is idle, with how long it may take; where the browser cannot
+  // tell, soon, with a frame's budget.
+  const whenIdle = typeof requestIdleCallback === 'function'
+    ? (callback) => requestIdleCallback(callback, { timeout: 1000 })
+    : (callback) => setTimeout(() => {
+      const end = performance.now() + kDrawBudget;
+      callback({ timeRemaining: () => end - performance.now() });
+    }, 0);
+
+  // Once the run is over, the rows its parts still keep are made while the page is idle, a part
+  // at a time, so that the whole list is there to search and to move through; the results are
+  // busy until they are.
+  function makeKeptRows(run) {
+    whenIdle((deadline) => {
+      if (run !== shown) return;
+      do {
+        const part = run.partsKept.shift();
+        makeRows(part, waitingIn.get(part));
+      } while (run.partsKept.length > 0 && deadline.timeRemaining() > 1);
+      if (run.partsKept.length > 0) makeKeptRows(run);
+      else results.setAttribute('aria-busy', 'false');
+    });
+  }
+
+  // The row of a result. A GIF's row is finished, its pictures before its link and the link's
+  // address, at once, or else by a finisher put in later.
+  function item(result, later = null) {
+    const li = document.createElement('li');
+    li.append(reportText(result));
+    li.dataset.outcome = result.gif === undefined ? 'error' : 'gif';
+    if (result.gif === undefined) {
+      li.prepend(refusal(result));
+      return li;
+    }
+    const name = result.gif.slice(result.gif.lastIndexOf('/') + 1);
+    const link = document.createElement('a');
+    link.download = name;
+    link.tabIndex = 0;  // a link without its address yet is still reached by the keyboard
+    link.append('Save ', isolated(name));
+    li.append(link);
     const finishRow = () => {
       if (!unfinished.has(link)) return;
       unfinished.delete(link);
@@ -463,9 +522,9 @@
       link.href = dataUrl(result.bytes, 'image/gif');
     };
     unfinished.set(link, finishRow);
-    const part = partToDrawIn(run);
-    if (seenParts.has(part)) finishRow();
-    else waitingIn.get(part).push(finishRow);
+    if (later === null) finishRow();
+    else later.push(finishRow);
+    return li;
   }
 
   function picture(bytes, type, width, height, alt, kind) {
@@ -540,28 +599,8 @@
     return p;
   }
 
-  function item(run, result) {
-    const li = document.createElement('li');
-    li.append(reportText(result));
-    li.dataset.outcome = result.gif === undefined ? 'error' : 'gif';
-    if (result.gif === undefined) {
-      ++run.errors;
-      li.prepend(refusal(result));
-      return li;
-    }
-    ++run.gifs;
-    const name = result.gif.slice(result.gif.lastIndexOf('/') + 1);
-    const link = document.createElement('a');
-    link.download = name;
-    link.tabIndex = 0;  // a link without its address yet is still reached by the keyboard
-    link.append('Save ', isolated(name));
-    li.append(link);
-    finishLater(run, link, result, name);
-    return li;
-  }
-
-  // The run's results not drawn yet, drawn a frame's budget at a time while it is shown; the
-  // run is finished once the last of them is.
+  // The run's results not drawn yet, each put in its part a frame's budget at a time while it is
+  // shown; the run is finished once the last of them is.
   function drawSoon(run) {
     if (!run.drawing) {
       run.drawing = true;
@@ -579,7 +618,11 @@
         run.pick.colours = paletteOf(result.icon);
         showSwatches();
       }
-      partToDrawIn(run).append(item(run, result));
+      if (result.gif === undefined) ++run.errors;
+      else ++run.gifs;
+      const part = partToDrawIn(run);
+      if (seenParts.has(part)) part.append(item(result));
+      else resultsIn.get(part).push(result);
     }
     run.undrawn = run.undrawn.slice(drawn);
     showCounts();
@@ -629,7 +672,8 @@
     } else {
       say(`${done}.`);
     }
-    results.setAttribute('aria-busy', 'false');
+    if (run.partsKept.length === 0) results.setAttribute('aria-busy', 'false');
+    else makeKeptRows(run);
     performance.measure('korvane-run', 'korvane-run-start');
     document.documentElement.dataset.finished = String(run.id);
   }

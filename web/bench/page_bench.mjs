@@ -97,8 +97,10 @@ function watchFrames(magnification) {
 }
 
 // A fresh page picks the batch: milliseconds from the pick (the browser makes its list of files
-// first) and from the change event, each to the last result drawn; the longest task and frame
-// gap from the change event on.
+// first) and from the change event, each to the run's end (its last result in, its status and
+// downloads shown), and from the change event until every row of the list is made (the rows far
+// below the view are made once the page is idle); the longest task and frame gap from the
+// change event on.
 async function pickRun(url, batch, magnification, how) {
   const page = await browser.newPage();
   await page.goto(url);
@@ -109,12 +111,15 @@ async function pickRun(url, batch, magnification, how) {
   await page.waitForFunction(() => document.documentElement.dataset.finished === '1',
     { timeout: 0, polling: 'mutation' });
   const whole = Number(process.hrtime.bigint() - start) / 1e6;
-  const [afterChange, longest, gap] = await page.evaluate(() => {
+  const afterChange = await page.evaluate(() => performance.now() - window.changed);
+  await page.waitForFunction(() => document.getElementById('results').getAttribute('aria-busy') === 'false',
+    { timeout: 0, polling: 'mutation' });
+  const [everyRow, longest, gap] = await page.evaluate(() => {
     window.watchedEnd = true;
     return [performance.now() - window.changed, window.watched.longest, window.watched.gap];
   });
   await page.close();
-  return { whole, afterChange, longest, gap };
+  return { whole, afterChange, everyRow, longest, gap };
 }
 
 // A bare page that only reads the same pick, 16 files at a time as the page does: milliseconds
@@ -185,9 +190,9 @@ try {
     console.log(`-m${magnification}, ${count} icons of 16, 32 and 64 pixels (medians of ${runs}):\n` +
       `  page's worker ${worker.toFixed(3)} ms an icon (the conversions alone ${converting.toFixed(3)}), ` +
       `native program ${perNative.toFixed(3)} ms: ${(worker / perNative).toFixed(2)} times\n` +
-      `  until the page has drawn every result: ${drawn.toFixed(3)} ms an icon`);
+      `  until the page shows the run's end: ${drawn.toFixed(3)} ms an icon`);
   }
-  // From the pick to the last result drawn, beside the program's whole run on the same icons
+  // From the pick to the run's end, beside the program's whole run on the same icons
   // and beside a bare page that only reads them; the 20,000 also as one zip, which spares the
   // browser a file of its own for each.
   for (const [magnification, count, how] of [[4, 3000, 'folder'], [4, 3000, 'files'], [1, 20000, 'folder'],
@@ -207,11 +212,12 @@ try {
     const fromChange = median(picks.map((run) => run.afterChange));
     const read = median(bare);
     const longest = median(picks.map((run) => run.longest));
-    console.log(`pick to the last result drawn, -m${magnification}, ${count} icons ` +
+    const everyRow = median(picks.map((run) => run.everyRow));
+    console.log(`pick to the run's end, -m${magnification}, ${count} icons ` +
       `${{ zip: 'in one zip', files: 'picked as files', folder: 'in a folder' }[how]} (medians of ${runs}):\n` +
       `  ${whole.toFixed(0)} ms from the pick, ${fromChange.toFixed(0)} from the change event; ` +
       `the program ${program.toFixed(0)} ms: ${(fromChange / program).toFixed(2)} times` +
-      `${count === 3000 ? ' (goal 4)' : ''}\n` +
+      `${count === 3000 ? ' (goal 4)' : ''}; every row of the list made ${everyRow.toFixed(0)} ms from the change event\n` +
       `  a bare page's read of the same pick ${read.toFixed(0)} ms: ${(fromChange / read).toFixed(2)} times` +
       `${count === 20000 && how !== 'zip' ? ' (goal 1.25)' : ''}\n` +
       `  longest task ${longest > 0 ? `${longest.toFixed(0)} ms` : 'none over 50 ms'} (goal 50), ` +

@@ -545,10 +545,16 @@ test('each GIF shows beside its icon, both drawn once they come into view', asyn
   await page.close();
 });
 
-test('of a long list, the rows near the view are drawn whole and the rest once they come near', async () => {
+test('of a long list, the rows near the view are drawn whole, the rest after the run and finished once they come near', async () => {
   const names = Array.from({ length: 300 }, (_, i) => `r${String(i).padStart(3, '0')}.ico`);
   const page = await openPage();
+  await page.evaluate(() => {
+    new MutationObserver(() => { window.rowsAtEnd ??= document.querySelectorAll('#list li').length; })
+      .observe(document.documentElement, { attributes: true, attributeFilter: ['data-finished'] });
+  });
   await pickFiles(page, Object.fromEntries(names.map((name) => [name, sample('tiles32.ico')])));
+  const rowsAtEnd = await page.evaluate(() => window.rowsAtEnd);
+  assert.ok(rowsAtEnd >= 100 && rowsAtEnd < 300, `rows made while the run went on: ${rowsAtEnd}`);
   const rows = () => page.$$eval('#list li', (all) => all.map((li) => ({
     pictures: li.querySelectorAll('img').length, address: li.querySelector('a').hasAttribute('href'),
   })));
