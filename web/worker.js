@@ -13,6 +13,8 @@ const kReadWhole = 64 * 1024 * 1024;
 const kNamedOthers = 10;
 // How often a run reports its progress, in milliseconds.
 const kProgressInterval = 50;
+// How a file is opened to be written, as the file system spells it.
+const kWriteOnly = 1;
 // The names of the files a batch takes: icon files, and programs and libraries, whose icons
 // the converter reads with -a.
 const kIconNames = /\.(ico|cur|exe|dll|icl|cpl)$/i;
@@ -288,7 +290,13 @@ function runFolder() {
         }
       }
       if (bytes !== null) {
-        FS.writeFile(`${folder}/${path}`, bytes);
+        // Made whole, then written: no look for a file there first, as there is none.
+        const stream = FS.open(FS.create(`${folder}/${path}`, 0o644), kWriteOnly);
+        try {
+          FS.write(stream, bytes, 0, bytes.length, 0);
+        } finally {
+          FS.close(stream);
+        }
         return;
       }
       const mountPoint = `${folder}-large${mounts.length}`;
