@@ -432,12 +432,14 @@
     const kept = resultsIn.get(part);
     if (kept === undefined) return;
     resultsIn.delete(part);
+    part.classList.remove('kept');
     part.append(...kept.map((result) => item(result, finishers)));
   }
 
   const nearView = new IntersectionObserver((entries) => {
     for (const { target, isIntersecting } of entries) {
-      if (!isIntersecting) continue;
+      // A part of a run no longer shown may still be told of once.
+      if (!isIntersecting || !target.isConnected) continue;
       seenParts.add(target);
       const finishers = waitingIn.get(target);
       waitingIn.delete(target);
@@ -466,6 +468,7 @@
       } else {
         waitingIn.set(run.part, []);
         resultsIn.set(run.part, []);
+        run.part.className = 'kept';
         run.partsKept.push(run.part);
         nearView.observe(run.part);
       }
