@@ -403,10 +403,10 @@
   // link's also when it is used first), a frame's budget at a time: until then the part keeps
   // what finishes its rows.
   const kPartItems = 100;
+  // The results each part keeps until its rows are made: a result that comes to a part without
+  // them has its row drawn whole at once.
   const resultsIn = new WeakMap();
   const waitingIn = new WeakMap();
-  // The parts that have come near the view: a row drawn into one is finished at once.
-  const seenParts = new WeakSet();
   // What finishes the row of each link not finished yet.
   const unfinished = new WeakMap();
   function finishSoon(run, finishers) {
@@ -440,7 +440,6 @@
     for (const { target, isIntersecting } of entries) {
       // A part of a run no longer shown may still be told of once.
       if (!isIntersecting || !target.isConnected) continue;
-      seenParts.add(target);
       const finishers = waitingIn.get(target);
       waitingIn.delete(target);
       nearView.unobserve(target);
@@ -463,9 +462,7 @@
     if (run.part === null || run.partItems >= kPartItems) {
       run.part = document.createElement('ol');
       run.partItems = 0;
-      if (list.childElementCount === 0) {
-        seenParts.add(run.part);
-      } else {
+      if (list.childElementCount > 0) {
         waitingIn.set(run.part, []);
         resultsIn.set(run.part, []);
         run.part.className = 'kept';
@@ -624,8 +621,9 @@
       if (result.gif === undefined) ++run.errors;
       else ++run.gifs;
       const part = partToDrawIn(run);
-      if (seenParts.has(part)) part.append(item(result));
-      else resultsIn.get(part).push(result);
+      const kept = resultsIn.get(part);
+      if (kept === undefined) part.append(item(result));
+      else kept.push(result);
     }
     run.undrawn = run.undrawn.slice(drawn);
     showCounts();
